@@ -1,0 +1,116 @@
+// The catalog (artists, albums, songs), the shared state of the commands,
+// the catalog operations and the album directory path rules.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "page_style.h"
+
+namespace musalbum {
+
+// Capacity of albums per artist and songs per album.
+constexpr int SlotCapacity = 201;
+
+struct TSong {
+    std::string Title;
+    std::string FileName;  // relative to AlbumDir
+};
+
+struct TAlbum {
+    std::string Cover;  // relative to AlbumDir; empty when none
+    std::string Name;
+    std::uint8_t SongCount = 0;
+    // Slots 0..SongCount-1 are the songs; a reserved, uncommitted slot may follow.
+    std::vector<TSong> Songs;
+};
+
+struct TArtist {
+    std::string Name;
+    std::uint8_t AlbumCount = 0;
+    std::vector<TAlbum> Albums;  // slots 0..AlbumCount-1 are the albums
+};
+
+// Every variable the commands share, with its start value. Slots grow with what
+// the catalog holds; nothing reads beyond a count.
+struct State {
+    // Catalog and selection.
+    std::int32_t ArtistCount = 0;
+    std::vector<TArtist> Artists;
+    std::int32_t CurArtist = 0;
+    std::int32_t CurAlbum = 0;
+    std::int32_t CurSong = 0;
+
+    // Name entry dialog.
+    std::string EnteredName;
+    bool NameAccepted = false;
+    bool SongMode = false;
+    bool RenameMode = false;
+    bool URLMode = false;
+
+    // Album directory and album file.
+    std::string AlbumDir;
+    bool AlbumDirSet = false;
+    bool AlbumFileKnown = false;
+    std::string AlbumFileName;
+    std::int32_t FileVersion = 0;
+
+    // Page style settings.
+    TFrameStyle HeaderStyle;
+    TFrameStyle ListStyle;
+    TFrameStyle TracksStyle;
+    TFontStyle AlbumListFont;
+    TFrameStyle EditStyle;
+    std::string EditedFrame;
+    std::string HeaderText;
+    std::uint8_t HeaderHeight = 23;
+    std::uint8_t ListWidth = 36;
+    std::string SiteURL;
+    bool UseSiteURL = false;
+    std::string CopyrightHTML;
+    std::string IndexPage;
+
+    // Interface language: 0 Russian, 1 English.
+    unsigned char LangIndex = 1;
+
+    // Text N of the table in the current language.
+    std::string T(int n) const;
+};
+
+// The start values the main window's creation gives: empty catalog, AlbumDir the
+// given current directory (not confirmed), default styles.
+void ResetState(State& s, const std::string& currentDir);
+
+// The style defaults at start.
+void SetStyleDefaults(State& s);
+
+// Catalog operations. None tests its arguments beyond what keeps memory safe;
+// the commands call them with valid indices.
+void AppendArtist(State& s, const std::string& name);
+void RemoveArtist(State& s, std::int32_t k);
+void SwapArtists(State& s, std::int32_t i);  // i and i+1
+void AppendAlbum(State& s, std::int32_t a, const std::string& name);
+void RemoveAlbum(State& s, std::int32_t a, std::int32_t k);
+void ReserveSong(State& s, std::int32_t a, std::int32_t b, const std::string& fileName);
+void CommitSong(State& s, std::int32_t a, std::int32_t b, const std::string& title);
+void RemoveSong(State& s, std::int32_t a, std::int32_t b, std::int32_t k);
+
+// Byte-wise unsigned comparison, shorter first on a common prefix.
+bool NameLess(const std::string& a, const std::string& b);
+// Stable sort of the artists by name, whole records moving.
+void SortArtists(State& s);
+
+// Path rules of the album directory.
+// The file's folder: up to its last "/", without that "/" unless it is the root.
+std::string FolderOfFile(const std::string& fullName);
+// The album directory's absolute form without a final separator; relative
+// forms are taken against currentDir.
+std::string AbsoluteAlbumDir(const std::string& albumDir, const std::string& currentDir);
+// True when the file lies in the album directory or below it at a separator
+// boundary; then *relative gets the path below the album directory.
+bool InsideAlbumDir(const std::string& albumDir, const std::string& currentDir,
+                    const std::string& fullName, std::string* relative);
+// The file's name without its folder.
+std::string FileNameOnly(const std::string& fullName);
+
+}  // namespace musalbum

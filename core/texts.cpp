@@ -1,0 +1,92 @@
+#include "texts.h"
+
+namespace musalbum {
+
+const char* const Texts[TextCount][2] = {
+    /* 0 */ {"English version", "Русская версия"},
+    /* 1 */ {"Введите имя исполнителя или название группы:", "Enter artist name:"},
+    /* 2 */ {"Исполнитель", "Artist"},
+    /* 3 */ {"Добавить", "New"},
+    /* 4 */ {"Выход", "Exit"},
+    /* 5 */ {"Язык", "Language"},
+    /* 6 */ {"Русский", "Russian"},
+    /* 7 */ {"Английский", "English"},
+    /* 8 */ {"Открыть", "Open"},
+    /* 9 */ {"Сохранить", "Save"},
+    /* 10 */ {"Сохранить как", "Save As"},
+    /* 11 */ {"Переименовать", "Rename"},
+    /* 12 */ {"Файл", "File"},
+    /* 13 */ {"Удалить", "Delete"},
+    /* 14 */ {"Альбом", "Album"},
+    /* 15 */ {"Композиция", "Track"},
+    /* 16 */ {"Обложка", "Image"},
+    /* 17 */ {"Сформировать html страницы", "Create web-album"},
+    /* 18 */ {"Путь к альбому", "Album directory"},
+    /* 19 */ {"Ошибка открытия файла!", "File error!"},
+    /* 20 */ {"Неизвестная версия файла конфигурации !", "Invalid configuration file version !"},
+    /* 21 */ {"Путь к альбому", "Directory selection"},
+    /* 22 */ {"Задайте путь к альбому", "Select album directory"},
+    /* 23 */ {"Не удаётся найти: ", "Can't open directory:"},
+    /* 24 */ {"Засуньте что-нибудь в ", "Insert disk into "},
+    /* 25 */ {"Все файлы и папки должны быть внутри альбома!", "Place this file into the album directory!"},
+    /* 26 */ {"Выбрать файл", "Select file"},
+    /* 27 */ {"Web-страницы", "HTML pages"},
+    /* 28 */ {"Фрейм заголовка", "Header frame"},
+    /* 29 */ {"Заголовок", "Header"},
+    /* 30 */ {"Фрейм списка исполнителей", "Artist list frame"},
+    /* 31 */ {"Фрейм композиций", "Tracks frame"},
+    /* 32 */ {"Фон", "Background"},
+    /* 33 */ {"Шрифт", "Font"},
+    /* 34 */ {"Цвет фона", "Background color"},
+    /* 35 */ {"Переписать файл?", "Rewrite file?"},
+    /* 36 */ {"Шрифт списка альбомов", "Album list font"},
+    /* 37 */ {"Альбом пуст или не задан рабочий каталог.", "Not enough data!"},
+    /* 38 */ {"Размеры фреймов", "Frame size"},
+    /* 39 */ {"Высота заголовка:", "Header heigth:"},
+    /* 40 */ {"Ширина списка исполнителей:", "Artist list width:"},
+    /* 41 */ {"А где ты видел(а) такое число?", "> 100%?????"},
+    /* 42 */ {"Сортировать по алфавиту", "Alphabetically"},
+    /* 43 */ {"Автор: разработчики Rider azovu, e-mail: authors@example.org, "
+              "web: http://www.example.org/musalbum/, FidoNet: 2:5020/9999.1",
+              "Autor: the Rider azovu developers, e-mail: authors@example.org, "
+              "web: http://www.example.org/musalbum/, FidoNet: 2:5020/9999.1"},
+    /* 44 */ {"Автор", "Autor"},
+    /* 45 */ {"О программе", "About program"},
+    /* 46 */ {"Программа Quavella создаёт музыкальный HTML альбом. Перед стартом необходимо создать "
+              "папку альбома и поместить в неё все необходимые файлы и папки.",
+              "Quavella auto creates music web-albums. Before program start you must place music "
+              "files and directories into a separate directory (album directory)."},
+    /* 47 */ {"Лицензионное соглашение", "License Agreement"},
+    /* 48 */ {"Программу можно свободно использовать и передавать другим без изменений. "
+              "Она поставляется как есть, без каких-либо гарантий: авторы не отвечают "
+              "за ущерб от её использования.",
+              "You may use this program freely and pass it on unchanged. It comes as it is, "
+              "without any warranty: the authors are not liable for any loss arising from its use."},
+    /* 49 */ {"Просмотр", "View"},
+    /* 50 */ {"Закрыть", "Close browser"},
+    /* 51 */ {"Проиграть весь альбом", "Play all"},
+    /* 52 */ {"URL сайта", "Site URL"},
+    /* 53 */ {"Добавить Copyright", "Add Copyrigth"},
+    /* 54 */ {"Имя (компания):", "Name (Company):"},
+    /* 55 */ {"Ссылка:", "Link:"},
+    /* 56 */ {"Больше 201 альбома у исполнителя или 201 композиции в альбоме быть не может!",
+              "An artist holds at most 201 albums and an album at most 201 songs!"},
+};
+
+std::string Text(int n, unsigned char lang)
+{
+    if (n < 0 || n >= TextCount || lang > 1)
+        return std::string();
+    return Texts[n][lang];
+}
+
+unsigned char DetectLanguage(const std::vector<std::string>& systemLanguageNames)
+{
+    unsigned char lang = LangEnglish;
+    for (const std::string& name : systemLanguageNames)
+        if (name == "Русский")
+            lang = LangRussian;
+    return lang;
+}
+
+}  // namespace musalbum

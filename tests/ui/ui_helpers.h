@@ -1,0 +1,45 @@
+// Shared helpers of the window tests: answering modal dialogs, scripted system dialogs.
+#pragma once
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "platform.h"
+
+namespace musalbum::test {
+
+// Runs `act` on the next modal widget (of type W, if given) as soon as it shows.
+// Polls every 10 ms; after 10 s without a modal widget the test fails and the
+// wait ends, so a dialog that never appears cannot hang the run.
+template <class W = QWidget>
+void OnNextModal(std::function<void(W*)> act)
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, timer, poll] {
+        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+            act(w);
+            return;
+        }
+        if (timer->elapsed() > 10000) {
+            ADD_FAILURE() << "no modal dialog appeared";
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// Installs scripted system dialogs for the life of a test.
+struct ScriptedDialogsScope {
+    ScriptedDialogs dialogs;
+    ScriptedDialogsScope() { SystemDialogs::setInstance(&dialogs); }
+    ~ScriptedDialogsScope() { SystemDialogs::setInstance(nullptr); }
+};
+
+}  // namespace musalbum::test

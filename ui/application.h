@@ -1,0 +1,14 @@
+// The application object: title "Rider azovu" and the default error box.
+#pragma once
+#include <QApplication>
+
+namespace musalbum {
+
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    // Nothing may cross the event loop uncaught: errors of the program go to the error box.
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace musalbum

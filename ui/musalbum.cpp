@@ -1,0 +1,381 @@
+#include "musalbum.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMovie>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QGuiApplication>
+
+#include "core/texts.h"
+
+namespace musalbum {
+
+namespace {
+
+// Design units are at 120 dpi; Qt's logical pixel is 1/96 inch.
+int U(int designUnits) { return designUnits * 4 / 5; }
+
+void Place(QWidget* w, int x, int y, int width, int height)
+{
+    w->setGeometry(U(x), U(y), U(width), U(height));
+}
+
+QFont MakeFont(const char* family, int designPixels, bool bold = false)
+{
+    QFont f(family);
+    f.setPixelSize(U(designPixels));
+    f.setBold(bold);
+    return f;
+}
+
+void Colorize(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
+{
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    setWindowTitle("RiderAzovu");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(MakeFont("MS Sans Serif", 13));
+
+    auto button = [&](QPushButton*& b, const char* name, int x, int y, int w, int h) {
+        b = new QPushButton(central);
+        b->setObjectName(name);
+        Place(b, x, y, w, h);
+    };
+    auto combo = [&](QComboBox*& c, const char* name, int y) {
+        c = new QComboBox(central);
+        c->setObjectName(name);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setFont(MakeFont("Arial", 17, true));
+        Colorize(c, QColor(0, 128, 128));
+        QPalette p = c->palette();
+        p.setColor(QPalette::Base, palette().color(QPalette::Window));
+        p.setColor(QPalette::Text, QColor(0, 128, 128));
+        c->setPalette(p);
+        Place(c, 136, y, 249, 27);
+        c->installEventFilter(this);
+        c->lineEdit()->installEventFilter(this);
+    };
+    auto label = [&](QLabel*& l, const char* name, int y) {
+        l = new QLabel(central);
+        l->setObjectName(name);
+        l->setFont(MakeFont("MS Sans Serif", 23));
+        Colorize(l, Qt::blue);
+        l->move(U(8), U(y));
+    };
+    auto rowButtons = [&](QPushButton*& n, const char* nn, QPushButton*& r, const char* rn,
+                          QPushButton*& d, const char* dn, int y) {
+        button(n, nn, 392, y, 75, 25);
+        button(r, rn, 472, y, 97, 25);
+        button(d, dn, 576, y, 67, 25);
+        n->setFont(MakeFont("Arial", 13));
+        r->setFont(MakeFont("Arial", 13));
+        d->setFont(MakeFont("Arial", 13));
+        Colorize(n, QColor(0, 128, 0));
+        Colorize(r, Qt::blue);
+        Colorize(d, Qt::red);
+    };
+
+    button(BitBtn1, "BitBtn1", 208, 16, 209, 25);
+    BitBtn1->setIcon(QIcon(":/pictures/globe.png"));
+    label(Label1, "Label1", 64);
+    combo(ComboBox1, "ComboBox1", 64);
+    rowButtons(NewBtn, "NewBtn", Ren1, "Ren1", DelBtn, "DelBtn", 64);
+    label(Label2, "Label2", 120);
+    combo(ComboBox2, "ComboBox2", 120);
+    rowButtons(NewAlb, "NewAlb", Ren2, "Ren2", DelAlb, "DelAlb", 120);
+    label(Label3, "Label3", 176);
+    combo(ComboBox3, "ComboBox3", 176);
+    rowButtons(NewSong, "NewSong", Ren3, "Ren3", DelSong, "DelSong", 176);
+    button(BitBtn4, "BitBtn4", 56, 216, 129, 25);
+    BitBtn4->setIcon(QIcon(":/pictures/folders.png"));
+    button(BitBtn3, "BitBtn3", 200, 216, 249, 25);
+    BitBtn3->setIcon(QIcon(":/pictures/play.png"));
+    button(BitBtn2, "BitBtn2", 464, 216, 75, 25);
+    BitBtn2->setIcon(QIcon(":/pictures/door.png"));
+    BitBtn2->setIconSize(QSize(18, 18));
+
+    Memo1 = new QPlainTextEdit(central);
+    Memo1->setObjectName("Memo1");
+    Place(Memo1, 424, 16, 185, 33);
+    Memo1->hide();
+    Memo2 = new QPlainTextEdit(central);
+    Memo2->setObjectName("Memo2");
+    Place(Memo2, 56, 16, 137, 33);
+    Memo2->hide();
+    Image2 = new QLabel(central);
+    Image2->setObjectName("Image2");
+    Place(Image2, 560, 208, 21, 21);
+    Image2->hide();
+
+    setTabOrder(ComboBox1, NewBtn);
+    setTabOrder(NewBtn, ComboBox2);
+    setTabOrder(ComboBox2, NewAlb);
+    setTabOrder(NewAlb, ComboBox3);
+    setTabOrder(ComboBox3, NewSong);
+    setTabOrder(NewSong, DelBtn);
+    setTabOrder(DelBtn, DelAlb);
+    setTabOrder(DelAlb, DelSong);
+    setTabOrder(DelSong, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn3);
+    setTabOrder(BitBtn3, Ren1);
+    setTabOrder(Ren1, Ren2);
+    setTabOrder(Ren2, Ren3);
+    setTabOrder(Ren3, BitBtn4);
+
+    // Main menu.
+    QMenuBar* bar = menuBar();
+    auto menu = [&](QMenu*& m, const char* name) {
+        m = bar->addMenu(QString());
+        m->setObjectName(name);
+    };
+    auto item = [&](QMenu* m, QAction*& a, const char* name) {
+        a = m->addAction(QString());
+        a->setObjectName(name);
+    };
+    menu(File1, "File1");
+    item(File1, Open1, "Open1");
+    item(File1, Createwebalbum1, "Createwebalbum1");
+    item(File1, Directory1, "Directory1");
+    item(File1, Save1, "Save1");
+    item(File1, Saveas1, "Saveas1");
+    menu(Artist1, "Artist1");
+    item(Artist1, New1, "New1");
+    item(Artist1, Delete1, "Delete1");
+    item(Artist1, Alphabetically1, "Alphabetically1");
+    menu(Album1, "Album1");
+    item(Album1, New2, "New2");
+    item(Album1, Delete2, "Delete2");
+    item(Album1, Image1, "Image1");
+    menu(Song1, "Song1");
+    item(Song1, New3, "New3");
+    item(Song1, Delete3, "Delete3");
+    menu(Language1, "Language1");
+    item(Language1, Russian1, "Russian1");
+    item(Language1, English1, "English1");
+    menu(Template1, "Template1");
+    item(Template1, Framesize1, "Framesize1");
+    item(Template1, Headerframe1, "Headerframe1");
+    item(Template1, Artistlistframe1, "Artistlistframe1");
+    item(Template1, Tracksframe1, "Tracksframe1");
+    item(Template1, AddCopyright1, "AddCopyright1");
+    item(Template1, SiteURL1, "SiteURL1");
+    menu(View1, "View1");
+    item(View1, View2, "View2");
+    menu(N1, "N1");
+    N1->setTitle("?");
+    item(N1, About1, "About1");
+    item(N1, Autor1, "Autor1");
+    item(N1, Lic1, "Lic1");
+
+    // File dialogs.
+    OpenDialog1.Filter = "Rider azovu files|*.mal";
+    OpenDialog1.DefaultExt = "mal";
+    OpenDialog1.FileMustExist = true;
+    SaveDialog1.Save = true;
+    SaveDialog1.Filter = "Rider azovu files|*.mal";
+    SaveDialog1.DefaultExt = "mal";
+    SaveDialog1.OverwritePrompt = true;
+    OpenDialog2.Filter =
+        "Music files|*.mp*; *.wav; *.mid; *.vqf; *.mod; *.voc ; *.m3u; *.s3m|All files|*.*";
+    OpenDialog2.FileMustExist = true;
+    OpenDialog2.PathMustExist = true;
+    SaveDialog2.Save = true;
+    SaveDialog2.Filter = "Html files|*.htm; *.html";
+    SaveDialog2.DefaultExt = "htm";
+    SaveDialog2.OverwritePrompt = true;
+    SaveDialog2.PathMustExist = true;
+
+    // Bindings.
+    connect(NewBtn, &QPushButton::clicked, this, &TRiderAzovu::New1Click);
+    connect(Ren1, &QPushButton::clicked, this, &TRiderAzovu::Ren1Click);
+    connect(DelBtn, &QPushButton::clicked, this, &TRiderAzovu::Delete1Click);
+    connect(NewAlb, &QPushButton::clicked, this, &TRiderAzovu::NewAlbClick);
+    connect(Ren2, &QPushButton::clicked, this, &TRiderAzovu::Ren2Click);
+    connect(DelAlb, &QPushButton::clicked, this, &TRiderAzovu::Delete2Click);
+    connect(NewSong, &QPushButton::clicked, this, &TRiderAzovu::NewSongClick);
+    connect(Ren3, &QPushButton::clicked, this, &TRiderAzovu::Ren3Click);
+    connect(DelSong, &QPushButton::clicked, this, &TRiderAzovu::DelSongClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TRiderAzovu::BitBtn1Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TRiderAzovu::Directory1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TRiderAzovu::Createwebalbum1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TRiderAzovu::BitBtn2Click);
+    connect(ComboBox1, &QComboBox::activated, this, &TRiderAzovu::ComboBox1Change);
+    connect(ComboBox1, &QComboBox::editTextChanged, this, &TRiderAzovu::ComboBox1Change);
+    connect(ComboBox2, &QComboBox::activated, this, &TRiderAzovu::ComboBox2Change);
+    connect(ComboBox2, &QComboBox::editTextChanged, this, &TRiderAzovu::ComboBox2Change);
+    connect(ComboBox3, &QComboBox::activated, this, &TRiderAzovu::ComboBox3Change);
+    connect(ComboBox3, &QComboBox::editTextChanged, this, &TRiderAzovu::ComboBox3Change);
+
+    connect(Open1, &QAction::triggered, this, &TRiderAzovu::Open1Click);
+    connect(Createwebalbum1, &QAction::triggered, this, &TRiderAzovu::Createwebalbum1Click);
+    connect(Directory1, &QAction::triggered, this, &TRiderAzovu::Directory1Click);
+    connect(Save1, &QAction::triggered, this, &TRiderAzovu::Save1Click);
+    connect(Saveas1, &QAction::triggered, this, &TRiderAzovu::Saveas1Click);
+    connect(New1, &QAction::triggered, this, &TRiderAzovu::New1Click);
+    connect(Delete1, &QAction::triggered, this, &TRiderAzovu::Delete1Click);
+    connect(Alphabetically1, &QAction::triggered, this, &TRiderAzovu::Alphabetically1Click);
+    connect(New2, &QAction::triggered, this, &TRiderAzovu::NewAlbClick);
+    connect(Delete2, &QAction::triggered, this, &TRiderAzovu::Delete2Click);
+    connect(Image1, &QAction::triggered, this, &TRiderAzovu::Image1Click);
+    connect(New3, &QAction::triggered, this, &TRiderAzovu::NewSongClick);
+    connect(Delete3, &QAction::triggered, this, &TRiderAzovu::DelSongClick);
+    connect(Russian1, &QAction::triggered, this, &TRiderAzovu::Russian1Click);
+    connect(English1, &QAction::triggered, this, &TRiderAzovu::English1Click);
+    connect(Framesize1, &QAction::triggered, this, &TRiderAzovu::Framesize1Click);
+    connect(Headerframe1, &QAction::triggered, this, &TRiderAzovu::Headerframe1Click);
+    connect(Artistlistframe1, &QAction::triggered, this, &TRiderAzovu::Artistlistframe1Click);
+    connect(Tracksframe1, &QAction::triggered, this, &TRiderAzovu::Tracksframe1Click);
+    connect(AddCopyright1, &QAction::triggered, this, &TRiderAzovu::AddCopyright1Click);
+    connect(SiteURL1, &QAction::triggered, this, &TRiderAzovu::SiteURL1Click);
+    connect(View2, &QAction::triggered, this, &TRiderAzovu::View2Click);
+    connect(About1, &QAction::triggered, this, &TRiderAzovu::About1Click);
+    connect(Autor1, &QAction::triggered, this, &TRiderAzovu::Autor1Click);
+    connect(Lic1, &QAction::triggered, this, &TRiderAzovu::Lic1Click);
+
+    // Outer size 657 x 312 design units.
+    resize(U(657) - 8, U(312) - 30);
+    FormCreate();
+}
+
+TRiderAzovu::~TRiderAzovu() = default;
+
+void TRiderAzovu::FormCreate()
+{
+    state.ArtistCount = 0;
+    state.LangIndex = DetectLanguage(SystemLanguageNames());
+    ReForm();
+    state.AlbumFileKnown = false;
+    {
+        QSignalBlocker b1(ComboBox1), b2(ComboBox2);
+        ComboBox1->clear();
+        ComboBox1->setEditText(QString());
+        ComboBox2->clear();
+        ComboBox2->setEditText(QString());
+    }
+    state.Artists.clear();
+    state.AlbumDir = CurrentDir();
+    OpenDialog1.InitialDir = Q(state.AlbumDir);
+    OpenDialog2.InitialDir = Q(state.AlbumDir);
+    OpenDialog3.InitialDir = Q(state.AlbumDir);
+    SaveDialog1.InitialDir = Q(state.AlbumDir);
+    state.AlbumDirSet = false;
+    state.HeaderHeight = 23;
+    state.ListWidth = 36;
+    state.RenameMode = false;
+    SetStyleDefaults(state);
+    state.SongMode = false;
+    state.UseSiteURL = false;
+    state.URLMode = false;
+}
+
+void TRiderAzovu::ReForm()
+{
+    auto t = [this](int n) { return Q(state.T(n)); };
+    BitBtn1->setText(t(0));
+    Artist1->setTitle(t(2));
+    Label1->setText(t(2));
+    for (QAction* a : {New1, New2, New3})
+        a->setText(t(3));
+    for (QPushButton* b : {NewBtn, NewAlb, NewSong})
+        b->setText(t(3));
+    BitBtn2->setText(t(4));
+    Language1->setTitle(t(5));
+    Russian1->setText(t(6));
+    English1->setText(t(7));
+    Open1->setText(t(8));
+    Save1->setText(t(9));
+    Saveas1->setText(t(10));
+    for (QPushButton* b : {Ren1, Ren2, Ren3})
+        b->setText(t(11));
+    File1->setTitle(t(12));
+    for (QAction* a : {Delete1, Delete2, Delete3})
+        a->setText(t(13));
+    for (QPushButton* b : {DelBtn, DelAlb, DelSong})
+        b->setText(t(13));
+    Album1->setTitle(t(14));
+    Label2->setText(t(14));
+    Song1->setTitle(t(15));
+    Label3->setText(t(15));
+    Image1->setText(t(16));
+    Createwebalbum1->setText(t(17));
+    Directory1->setText(t(18));
+    BitBtn4->setText(t(18));
+    Template1->setTitle(t(27));
+    Headerframe1->setText(t(28));
+    Artistlistframe1->setText(t(30));
+    Tracksframe1->setText(t(31));
+    Framesize1->setText(t(38));
+    Alphabetically1->setText(t(42));
+    Autor1->setText(t(44));
+    About1->setText(t(45));
+    Lic1->setText(t(47));
+    View1->setTitle(t(49));
+    View2->setText(t(49));
+    SiteURL1->setText(t(52));
+    AddCopyright1->setText(t(53));
+    BitBtn3->setText(Createwebalbum1->text());
+    for (QLabel* l : {Label1, Label2, Label3})
+        l->adjustSize();
+}
+
+void TRiderAzovu::SetCaptionFromFile()
+{
+    setWindowTitle("Music Album   " + Q(FileNameOnly(state.AlbumFileName)));
+}
+
+void TRiderAzovu::Russian1Click()
+{
+    state.LangIndex = LangRussian;
+    ReForm();
+}
+
+void TRiderAzovu::English1Click()
+{
+    state.LangIndex = LangEnglish;
+    ReForm();
+}
+
+void TRiderAzovu::BitBtn1Click()
+{
+    state.LangIndex = static_cast<unsigned char>(1 - state.LangIndex);
+    ReForm();
+}
+
+void TRiderAzovu::BitBtn2Click() { close(); }
+
+// Selection lists: filled in by the catalog commands' work.
+void TRiderAzovu::Boxes() {}
+void TRiderAzovu::SongBoxes() {}
+void TRiderAzovu::ComboBox1Change() {}
+void TRiderAzovu::ComboBox2Change() {}
+void TRiderAzovu::ComboBox3Change() {}
+void TRiderAzovu::ComboBox1KeyUp() {}
+void TRiderAzovu::ComboBox2KeyUp() {}
+void TRiderAzovu::ComboBox3KeyUp() {}
+
+bool TRiderAzovu::eventFilter(QObject* watched, QEvent* event)
+{
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace musalbum

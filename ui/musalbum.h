@@ -1,0 +1,162 @@
+// The main window: the three selection lists, the buttons, the main menu and every command.
+#pragma once
+#include <QMainWindow>
+
+#include "core/catalog.h"
+#include "platform.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace musalbum {
+
+class TRiderAzovu : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TRiderAzovu(QWidget* parent = nullptr);
+    ~TRiderAzovu() override;
+
+    // Every variable the commands share.
+    State state;
+
+    // Controls.
+    QPushButton* BitBtn1 = nullptr;  // language toggle
+    QLabel* Label1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QPushButton* NewBtn = nullptr;
+    QPushButton* Ren1 = nullptr;
+    QPushButton* DelBtn = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QPushButton* NewAlb = nullptr;
+    QPushButton* Ren2 = nullptr;
+    QPushButton* DelAlb = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* ComboBox3 = nullptr;
+    QPushButton* NewSong = nullptr;
+    QPushButton* Ren3 = nullptr;
+    QPushButton* DelSong = nullptr;
+    QPushButton* BitBtn4 = nullptr;  // album directory
+    QPushButton* BitBtn3 = nullptr;  // create web album
+    QPushButton* BitBtn2 = nullptr;  // close
+    QPlainTextEdit* Memo1 = nullptr;  // hidden; the page builders keep their own line lists
+    QPlainTextEdit* Memo2 = nullptr;  // hidden
+    QLabel* Image2 = nullptr;         // hidden; shows the album icon
+
+    // Main menu.
+    QMenu* File1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* Createwebalbum1 = nullptr;
+    QAction* Directory1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* Saveas1 = nullptr;
+    QMenu* Artist1 = nullptr;
+    QAction* New1 = nullptr;
+    QAction* Delete1 = nullptr;
+    QAction* Alphabetically1 = nullptr;
+    QMenu* Album1 = nullptr;
+    QAction* New2 = nullptr;
+    QAction* Delete2 = nullptr;
+    QAction* Image1 = nullptr;
+    QMenu* Song1 = nullptr;
+    QAction* New3 = nullptr;
+    QAction* Delete3 = nullptr;
+    QMenu* Language1 = nullptr;
+    QAction* Russian1 = nullptr;
+    QAction* English1 = nullptr;
+    QMenu* Template1 = nullptr;
+    QAction* Framesize1 = nullptr;
+    QAction* Headerframe1 = nullptr;
+    QAction* Artistlistframe1 = nullptr;
+    QAction* Tracksframe1 = nullptr;
+    QAction* AddCopyright1 = nullptr;
+    QAction* SiteURL1 = nullptr;
+    QMenu* View1 = nullptr;
+    QAction* View2 = nullptr;
+    QMenu* N1 = nullptr;
+    QAction* About1 = nullptr;
+    QAction* Autor1 = nullptr;
+    QAction* Lic1 = nullptr;
+
+    // Common file dialogs of the window.
+    TFileDialog OpenDialog1;  // album file, open
+    TFileDialog SaveDialog1;  // album file, save
+    TFileDialog OpenDialog2;  // music file
+    TFileDialog OpenDialog3;  // cover image
+    TFileDialog SaveDialog2;  // index page
+
+    // Start-up and language (musalbum.cpp).
+    void FormCreate();
+    void ReForm();
+    void SetCaptionFromFile();  // "Music Album   " + file name of AlbumFileName
+
+    // Selection lists (musalbum.cpp).
+    void Boxes();
+    void SongBoxes();
+
+    // The name entry dialog with the caller protocol; mode flags are set by the caller.
+    void ShowNameEntry();
+
+    // Artist, album and song helpers (musalbum_catalog.cpp).
+    void AddArtist();
+    void AddAlb();
+
+public slots:
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void ComboBox3Change();
+    void ComboBox1KeyUp();
+    void ComboBox2KeyUp();
+    void ComboBox3KeyUp();
+
+    // musalbum_catalog.cpp
+    void New1Click();
+    void Ren1Click();
+    void Delete1Click();
+    void Alphabetically1Click();
+    void NewAlbClick();
+    void Ren2Click();
+    void Delete2Click();
+    void Image1Click();
+    void NewSongClick();
+    void Ren3Click();
+    void DelSongClick();
+    void Directory1Click();
+
+    // musalbum_file.cpp
+    void Open1Click();
+    void Save1Click();
+    void Saveas1Click();
+
+    // musalbum_web.cpp
+    void Createwebalbum1Click();
+
+    // musalbum_style.cpp
+    void Headerframe1Click();
+    void Artistlistframe1Click();
+    void Tracksframe1Click();
+    void Framesize1Click();
+    void AddCopyright1Click();
+    void SiteURL1Click();
+
+    // musalbum_info.cpp
+    void About1Click();
+    void Autor1Click();
+    void Lic1Click();
+    void View2Click();
+
+    // musalbum.cpp
+    void Russian1Click();
+    void English1Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace musalbum

@@ -1,0 +1,7 @@
+#include "musalbum.h"
+
+namespace musalbum {
+
+void TRiderAzovu::Createwebalbum1Click() {}
+
+}  // namespace musalbum

@@ -1,0 +1,110 @@
+// The platform layer: system dialogs behind one interface (so tests can answer
+// them), the error box, text conversion and the system's language list.
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace musalbum {
+
+class AppError;
+
+// Bytes of the core <-> QString at the widget boundary.
+inline QString Q(const std::string& s) { return QString::fromLocal8Bit(s.data(), qsizetype(s.size())); }
+inline std::string S(const QString& s)
+{
+    QByteArray b = s.toLocal8Bit();
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+// A common file dialog's settings, kept by its owner between showings.
+struct TFileDialog {
+    bool Save = false;
+    QString Filter;      // "Description|*.a;*.b|Other|*.*"
+    QString DefaultExt;  // without the dot; added to a typed name without one
+    QString InitialDir;
+    QString FileName;    // the last chosen name, full path
+    bool OverwritePrompt = false;
+    bool FileMustExist = false;
+    bool PathMustExist = false;
+
+    // Shows the dialog through SystemDialogs; true and FileName set on a choice.
+    bool Execute(QWidget* parent);
+};
+
+// The system's dialogs and boxes. The real one shows Qt's; tests install a
+// scripted one with preset answers.
+class SystemDialogs {
+public:
+    virtual ~SystemDialogs() = default;
+    // Returns the chosen full path, or an empty string when cancelled.
+    virtual QString chooseFile(QWidget* parent, const TFileDialog& dialog) = 0;
+    // Font with its colour; false when cancelled.
+    virtual bool chooseFont(QWidget* parent, QFont& font, QColor& color) = 0;
+    virtual bool chooseColor(QWidget* parent, QColor& color) = 0;
+    // The Yes/No question (question icon, Yes default, Escape answers No).
+    virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The application's error box: title "Rider azovu", error icon, OK.
+    virtual void showError(QWidget* parent, const QString& text) = 0;
+
+    static SystemDialogs& instance();
+    static void setInstance(SystemDialogs* dialogs);  // nullptr restores the real one
+};
+
+// Qt's own dialogs. The font chooser lets the user pick a colour too.
+class QtSystemDialogs : public SystemDialogs {
+public:
+    QString chooseFile(QWidget* parent, const TFileDialog& dialog) override;
+    bool chooseFont(QWidget* parent, QFont& font, QColor& color) override;
+    bool chooseColor(QWidget* parent, QColor& color) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    void showError(QWidget* parent, const QString& text) override;
+};
+
+// Preset answers for tests; every call is recorded.
+class ScriptedDialogs : public SystemDialogs {
+public:
+    std::deque<QString> files;  // "" answers Cancel
+    struct FontAnswer { bool ok; QFont font; QColor color; };
+    std::deque<FontAnswer> fonts;
+    std::deque<std::pair<bool, QColor>> colors;
+    std::deque<bool> answers;  // Yes/No questions
+    // Records.
+    std::vector<TFileDialog> fileDialogs;
+    QStringList questions;
+    QStringList errors;
+
+    QString chooseFile(QWidget* parent, const TFileDialog& dialog) override;
+    bool chooseFont(QWidget* parent, QFont& font, QColor& color) override;
+    bool chooseColor(QWidget* parent, QColor& color) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    void showError(QWidget* parent, const QString& text) override;
+};
+
+// Shows an error of the program in the error box, with the "." rule.
+void ReportError(QWidget* parent, const std::string& message);
+
+// Runs a command as the event loop does: an AppError goes to the error box.
+void RunCommand(QWidget* parent, const std::function<void()>& command);
+
+// The system's list of languages, each named in the system's display language.
+std::vector<std::string> SystemLanguageNames();
+
+// The process's current directory as bytes.
+std::string CurrentDir();
+// Makes dir the current directory; false when it cannot be entered.
+bool SetCurrentDir(const std::string& dir);
+
+// A system colour value 0x00BBGGRR of a QColor, as the colour dialogs give it.
+unsigned SystemColor(const QColor& c);
+// Character height in pixels of a chosen font.
+int FontPixelHeight(const QFont& f);
+
+}  // namespace musalbum
