@@ -6,7 +6,13 @@ cd "$(dirname "$0")"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --parallel
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display is available, so the program's window cannot open here."
+  # Without a display, build the example album's web site instead.
+  out="$(mktemp -d "${TMPDIR:-/tmp}/musalbum-example.XXXXXX")"
+  cp -R examples/album/. "$out"/
+  ./build/musalbum-build examples/album/example.mal "$out/index.htm" --album-dir "$out"
+  echo "No display is available, so the program's window cannot open here." >&2
+  echo "The example album's web site was built; its index page:" >&2
+  echo "$out/index.htm"
   exit 0
 fi
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1

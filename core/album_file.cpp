@@ -1,0 +1,355 @@
+#include "album_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "errors.h"
+
+namespace musalbum {
+
+namespace {
+
+void PutI32(std::string& out, std::int32_t v)
+{
+    auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>(u >> (8 * i)));
+}
+
+template <std::size_t N>
+void PutImage(std::string& out, const std::array<std::uint8_t, N>& image)
+{
+    out.append(reinterpret_cast<const char*>(image.data()), N);
+}
+
+// Reads from the image; every read checks what remains, so a claimed size is
+// never allocated before its bytes are known to be there.
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
+
+    std::size_t remaining() const { return m_bytes.size() - m_pos; }
+
+    bool i32(std::int32_t& v)
+    {
+        if (remaining() < 4)
+            return false;
+        std::uint32_t u = 0;
+        for (int i = 0; i < 4; ++i)
+            u |= std::uint32_t(static_cast<unsigned char>(m_bytes[m_pos + i])) << (8 * i);
+        m_pos += 4;
+        v = static_cast<std::int32_t>(u);
+        return true;
+    }
+
+    bool byte(std::uint8_t& v)
+    {
+        if (remaining() < 1)
+            return false;
+        v = static_cast<std::uint8_t>(m_bytes[m_pos++]);
+        return true;
+    }
+
+    // The writer never stores a negative count, so one means damage.
+    bool text(std::string& v)
+    {
+        std::int32_t n = 0;
+        if (!i32(n) || n < 0 || static_cast<std::size_t>(n) > remaining())
+            return false;
+        v.assign(m_bytes.substr(m_pos, static_cast<std::size_t>(n)));
+        m_pos += static_cast<std::size_t>(n);
+        return true;
+    }
+
+    const std::uint8_t* take(std::size_t n)
+    {
+        if (remaining() < n)
+            return nullptr;
+        const auto* p = reinterpret_cast<const std::uint8_t*>(m_bytes.data() + m_pos);
+        m_pos += n;
+        return p;
+    }
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_pos = 0;
+};
+
+// The smallest artist block: an empty name and a zero album count.
+constexpr std::size_t MinArtistBytes = 5;
+
+bool ReadCatalog(Reader& r, AlbumFileContents& c)
+{
+    if (!r.i32(c.ArtistCount) || c.ArtistCount < 0 ||
+        static_cast<std::size_t>(c.ArtistCount) > r.remaining() / MinArtistBytes)
+        return false;
+    c.Artists.clear();
+    c.Artists.reserve(static_cast<std::size_t>(c.ArtistCount));
+    for (std::int32_t i = 0; i < c.ArtistCount; ++i) {
+        TArtist& artist = c.Artists.emplace_back();
+        if (!r.text(artist.Name) || !r.byte(artist.AlbumCount))
+            return false;
+        for (int j = 0; j < artist.AlbumCount; ++j) {
+            TAlbum& album = artist.Albums.emplace_back();
+            if (!r.text(album.Name) || !r.text(album.Cover) || !r.byte(album.SongCount))
+                return false;
+            for (int k = 0; k < album.SongCount; ++k) {
+                TSong& song = album.Songs.emplace_back();
+                if (!r.text(song.Title) || !r.text(song.FileName))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ReadSettings(Reader& r, AlbumFileContents& c)
+{
+    for (TFrameStyle* style : {&c.HeaderStyle, &c.ListStyle, &c.TracksStyle}) {
+        const std::uint8_t* image = r.take(FrameStyleSize);
+        if (!image)
+            return false;
+        *style = TFrameStyle::FromImage(image);
+    }
+    const std::uint8_t* font = r.take(FontStyleSize);
+    if (!font)
+        return false;
+    c.AlbumListFont = TFontStyle::FromImage(font);
+    return r.text(c.HeaderText) && r.byte(c.HeaderHeight) && r.byte(c.ListWidth) &&
+           r.byte(c.UseSiteURL) && r.text(c.SiteURL) && r.text(c.CopyrightHTML);
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name)
+{
+    if (dir.empty())
+        return name;
+    if (dir.back() == '/')
+        return dir + name;
+    return dir + "/" + name;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+void WriteText(std::string& out, std::string_view text)
+{
+    PutI32(out, static_cast<std::int32_t>(text.size()));
+    out.append(text);
+}
+
+std::string AlbumFileImage(const State& s)
+{
+    static const TAlbum noAlbum;
+    static const TSong noSong;
+    std::string out;
+    PutI32(out, AlbumFileVersion);
+    WriteText(out, s.AlbumDir);
+    std::int32_t artists = std::max<std::int32_t>(s.ArtistCount, 0);
+    PutI32(out, artists);
+    for (std::int32_t i = 0; i < artists; ++i) {
+        static const TArtist noArtist;
+        const TArtist& artist =
+            static_cast<std::size_t>(i) < s.Artists.size() ? s.Artists[std::size_t(i)] : noArtist;
+        WriteText(out, artist.Name);
+        out.push_back(static_cast<char>(artist.AlbumCount));
+        for (std::size_t j = 0; j < artist.AlbumCount; ++j) {
+            const TAlbum& album = j < artist.Albums.size() ? artist.Albums[j] : noAlbum;
+            WriteText(out, album.Name);
+            WriteText(out, album.Cover);
+            out.push_back(static_cast<char>(album.SongCount));
+            for (std::size_t k = 0; k < album.SongCount; ++k) {
+                const TSong& song = k < album.Songs.size() ? album.Songs[k] : noSong;
+                WriteText(out, song.Title);
+                WriteText(out, song.FileName);
+            }
+        }
+    }
+    PutImage(out, s.HeaderStyle.Image());
+    PutImage(out, s.ListStyle.Image());
+    PutImage(out, s.TracksStyle.Image());
+    PutImage(out, s.AlbumListFont.Image());
+    WriteText(out, s.HeaderText);
+    out.push_back(static_cast<char>(s.HeaderHeight));
+    out.push_back(static_cast<char>(s.ListWidth));
+    out.push_back(static_cast<char>(s.UseSiteURL ? 1 : 0));
+    WriteText(out, s.SiteURL);
+    WriteText(out, s.CopyrightHTML);
+    return out;
+}
+
+AlbumFileStatus ParseAlbumFile(std::string_view bytes, AlbumFileContents& out)
+{
+    Reader r(bytes);
+    if (!r.i32(out.FileVersion))
+        return AlbumFileStatus::Damaged;
+    if (out.FileVersion != AlbumFileVersion)
+        return AlbumFileStatus::BadVersion;
+    if (!r.text(out.AlbumDir) || !ReadCatalog(r, out) || !ReadSettings(r, out))
+        return AlbumFileStatus::Damaged;
+    return AlbumFileStatus::Ok;
+}
+
+AlbumFileStatus ReadAlbumFile(const std::string& path, AlbumFileContents& out)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return AlbumFileStatus::CannotOpen;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return AlbumFileStatus::CannotOpen;
+    }
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return AlbumFileStatus::CannotOpen;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ParseAlbumFile(bytes, out);
+}
+
+AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c)
+{
+    s.FileVersion = c.FileVersion;
+    s.AlbumDir = std::move(c.AlbumDir);
+    AlbumDirOutcome outcome = AlbumDirOutcome::Kept;
+    if (s.AlbumDir.size() > 1) {
+        std::error_code ec;
+        s.AlbumDirSet = std::filesystem::is_directory(s.AlbumDir, ec);
+        outcome = s.AlbumDirSet ? AlbumDirOutcome::Found : AlbumDirOutcome::Missing;
+    }
+    s.ArtistCount = c.ArtistCount;
+    s.Artists = std::move(c.Artists);
+    s.HeaderStyle = c.HeaderStyle;
+    s.ListStyle = c.ListStyle;
+    s.TracksStyle = c.TracksStyle;
+    s.AlbumListFont = c.AlbumListFont;
+    s.HeaderText = std::move(c.HeaderText);
+    s.HeaderHeight = c.HeaderHeight;
+    s.ListWidth = c.ListWidth;
+    s.UseSiteURL = c.UseSiteURL != 0;
+    s.SiteURL = std::move(c.SiteURL);
+    s.CopyrightHTML = std::move(c.CopyrightHTML);
+    s.CurArtist = 0;
+    s.CurAlbum = 0;
+    return outcome;
+}
+
+AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
+                              const std::function<void()>& nameTaken)
+{
+    AlbumFileContents c;
+    switch (ReadAlbumFile(path, c)) {
+    case AlbumFileStatus::CannotOpen:
+    case AlbumFileStatus::Damaged:
+        throw AppError(s.T(19));
+    case AlbumFileStatus::BadVersion:
+        s.AlbumFileName = path;
+        s.FileVersion = c.FileVersion;
+        if (nameTaken)
+            nameTaken();
+        throw AppError(s.T(20));
+    case AlbumFileStatus::Ok:
+        break;
+    }
+    s.AlbumFileName = path;
+    if (nameTaken)
+        nameTaken();
+    AlbumDirOutcome outcome = ApplyAlbumFile(s, std::move(c));
+    s.AlbumFileKnown = true;
+    return outcome;
+}
+
+bool ReplaceFileSafely(const std::string& path, std::string_view bytes)
+{
+    // Through a symbolic link, the file it points to is the one replaced.
+    std::string target = path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    bool existed = ::stat(target.c_str(), &st) == 0;
+    if (existed && !S_ISREG(st.st_mode))
+        return false;
+
+    std::string dir = FolderOfFile(target);
+    std::string hidden = "." + FileNameOnly(target) + ".tmp" + std::to_string(::getpid()) + "-";
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = JoinPath(dir, hidden + std::to_string(attempt));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    if (existed) {
+        // Keep the old file's owner and rights; best effort.
+        (void)!::fchown(fd, st.st_uid, st.st_gid);
+        (void)!::fchmod(fd, st.st_mode & 07777);
+    }
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+void SaveAlbumFile(State& s, const std::string& path)
+{
+    if (!ReplaceFileSafely(path, AlbumFileImage(s)))
+        throw AppError(s.T(19));
+    s.FileVersion = AlbumFileVersion;
+}
+
+std::string WithAlbumExtension(const std::string& path)
+{
+    std::string name = FileNameOnly(path);
+    if (name.empty() || name.find('.') != std::string::npos)
+        return path;
+    return path + ".mal";
+}
+
+}  // namespace musalbum

@@ -1,0 +1,82 @@
+// The album file (.mal): its byte image, the checked reader and the safe writer.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog.h"
+
+namespace musalbum {
+
+constexpr std::int32_t AlbumFileVersion = 1;
+
+// Everything an album file holds, read into a structure of its own so that a
+// damaged file never touches the state.
+struct AlbumFileContents {
+    std::int32_t FileVersion = 0;
+    std::string AlbumDir;
+    std::int32_t ArtistCount = 0;
+    std::vector<TArtist> Artists;  // exactly ArtistCount entries, counts matching
+    TFrameStyle HeaderStyle;
+    TFrameStyle ListStyle;
+    TFrameStyle TracksStyle;
+    TFontStyle AlbumListFont;
+    std::string HeaderText;
+    std::uint8_t HeaderHeight = 0;
+    std::uint8_t ListWidth = 0;
+    std::uint8_t UseSiteURL = 0;  // the stored byte
+    std::string SiteURL;
+    std::string CopyrightHTML;
+};
+
+enum class AlbumFileStatus {
+    Ok,
+    CannotOpen,  // the file cannot be opened or read
+    BadVersion,  // the version word is not 1 (FileVersion holds it)
+    Damaged,     // ends early, or holds a negative or impossible count
+};
+
+// Texts: a 32-bit count, then that many bytes.
+void WriteText(std::string& out, std::string_view text);
+
+// The bytes Save writes for the state, with version word 1.
+std::string AlbumFileImage(const State& s);
+
+// Checks the whole image; out is filled only as far as it got.
+AlbumFileStatus ParseAlbumFile(std::string_view bytes, AlbumFileContents& out);
+
+// Reads and checks the file at path.
+AlbumFileStatus ReadAlbumFile(const std::string& path, AlbumFileContents& out);
+
+// What Open made of the stored album directory.
+enum class AlbumDirOutcome {
+    Kept,     // one character or none: AlbumDirSet unchanged
+    Found,    // an existing directory: AlbumDirSet true
+    Missing,  // AlbumDirSet false
+};
+
+// Replaces the catalog, AlbumDir, the stored settings and FileVersion with the
+// file's; the selection becomes artist 0, album 0.
+AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c);
+
+// Open without a window: reads path and applies it. Text 19 when the file
+// cannot be read or is damaged (nothing changed); text 20 on a wrong version
+// word (only AlbumFileName and FileVersion changed). Sets AlbumFileKnown.
+// nameTaken runs as soon as AlbumFileName holds path (the window's caption).
+AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
+                              const std::function<void()>& nameTaken = {});
+
+// Writes bytes to path through a new file beside it, flushed to disk before it
+// replaces the old one. False on any failure; then the old file is untouched
+// and no temporary file remains.
+bool ReplaceFileSafely(const std::string& path, std::string_view bytes);
+
+// Save's writing step: text 19 on failure; FileVersion 1 on success.
+void SaveAlbumFile(State& s, const std::string& path);
+
+// A name whose file part has no extension gets ".mal".
+std::string WithAlbumExtension(const std::string& path);
+
+}  // namespace musalbum

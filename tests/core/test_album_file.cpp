@@ -1,0 +1,454 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/album_file.h"
+#include "core/errors.h"
+#include "core/texts.h"
+
+using namespace musalbum;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        std::string t = (fs::temp_directory_path() / "musalbum-file-XXXXXX").string();
+        if (!::mkdtemp(t.data()))
+            throw std::runtime_error("mkdtemp");
+        path = t;
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << path;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string Hex(std::initializer_list<int> bytes)
+{
+    std::string s;
+    for (int b : bytes)
+        s.push_back(static_cast<char>(b));
+    return s;
+}
+
+std::string I32(std::int32_t v)
+{
+    auto u = static_cast<std::uint32_t>(v);
+    return Hex({int(u & 0xFF), int(u >> 8 & 0xFF), int(u >> 16 & 0xFF), int(u >> 24 & 0xFF)});
+}
+
+// Start values, with the catalog of the worked example: D:\M, A > B > C in c.mp3.
+State WorkedExample()
+{
+    State s;
+    ResetState(s, "/start");
+    s.AlbumDir = "D:\\M";
+    AppendArtist(s, "A");
+    AppendAlbum(s, 0, "B");
+    ReserveSong(s, 0, 0, "c.mp3");
+    CommitSong(s, 0, 0, "C");
+    return s;
+}
+
+// Everything Open may change, to see that a refused file changed nothing.
+std::string Snapshot(const State& s)
+{
+    return AlbumFileImage(s) + "|" + s.AlbumFileName + "|" + std::to_string(s.AlbumDirSet) +
+           std::to_string(s.AlbumFileKnown) + "|" + std::to_string(s.FileVersion) + "|" +
+           std::to_string(s.CurArtist) + "," + std::to_string(s.CurAlbum) + "|" +
+           std::to_string(s.Artists.size());
+}
+
+// A style image of the start values written out by hand: size, "Arial", 0x000088.
+std::string DefaultFontPart(int size)
+{
+    std::string p = I32(size) + Hex({5}) + "Arial" + std::string(45, '\0') + Hex({0}) +
+                    Hex({0x88, 0, 0, 0});
+    return p;
+}
+
+}  // namespace
+
+TEST(AlbumFile, WorkedExampleIsExactly925Bytes)
+{
+    std::string image = AlbumFileImage(WorkedExample());
+    ASSERT_EQ(image.size(), 925u);
+    std::string head = Hex({0x01, 0, 0, 0, 0x04, 0, 0, 0, 0x44, 0x3A, 0x5C, 0x4D, 0x01, 0, 0, 0,
+                            0x01, 0, 0, 0, 0x41, 0x01, 0x01, 0, 0, 0, 0x42, 0, 0, 0, 0, 0x01,
+                            0x01, 0, 0, 0, 0x43, 0x05, 0, 0, 0, 0x63, 0x2E, 0x6D, 0x70, 0x33});
+    ASSERT_EQ(head.size(), 46u);
+    EXPECT_EQ(image.substr(0, 46), head);
+    std::string styles = DefaultFontPart(18) + std::string(208, '\0') + DefaultFontPart(10) +
+                         std::string(208, '\0') + DefaultFontPart(10) + std::string(208, '\0') +
+                         DefaultFontPart(10);
+    ASSERT_EQ(styles.size(), 864u);
+    EXPECT_EQ(image.substr(46, 864), styles);
+    EXPECT_EQ(image.substr(910), Hex({0, 0, 0, 0, 0x17, 0x24, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    TempDir dir;
+    State s = WorkedExample();
+    SaveAlbumFile(s, dir / "songs.mal");
+    EXPECT_EQ(ReadBytes(dir / "songs.mal"), image);
+    EXPECT_EQ(s.FileVersion, 1);
+}
+
+TEST(AlbumFile, RoundTripKeepsEverythingByteForByte)
+{
+    State s;
+    ResetState(s, "/start");
+    s.AlbumDir = std::string("/m\xC0\xFF", 4) + std::string(300, 'd');  // not UTF-8, long
+    AppendArtist(s, "");                                        // empty name, no albums
+    AppendArtist(s, std::string("Bj\xF6rk\0x", 7));            // Latin-1 byte, inner NUL
+    AppendAlbum(s, 1, "Empty album");                           // no songs
+    AppendAlbum(s, 1, "Full");
+    s.Artists[1].Albums[1].Cover = "covers/f.jpg";
+    for (int k = 0; k < 255; ++k) {  // beyond the usual 201: kept
+        ReserveSong(s, 1, 1, "f/" + std::to_string(k) + ".mp3");
+        CommitSong(s, 1, 1, std::string(k, 'x'));
+    }
+    AppendArtist(s, "Пётр " + std::string(400, 'z'));
+    AppendAlbum(s, 2, std::string(70000, 'n'));
+    ReserveSong(s, 2, 0, "a b/ж.wav");
+    CommitSong(s, 2, 0, "\x01\x7F\x80");
+
+    // Style records full of bytes with no meaning (alignment, after short strings).
+    std::mt19937 rng(7);
+    auto randomImage = [&](std::size_t n) {
+        std::vector<std::uint8_t> v(n);
+        for (auto& b : v)
+            b = static_cast<std::uint8_t>(rng());
+        return v;
+    };
+    s.HeaderStyle = TFrameStyle::FromImage(randomImage(FrameStyleSize).data());
+    s.ListStyle = TFrameStyle::FromImage(randomImage(FrameStyleSize).data());
+    s.TracksStyle = TFrameStyle::FromImage(randomImage(FrameStyleSize).data());
+    s.AlbumListFont = TFontStyle::FromImage(randomImage(FontStyleSize).data());
+    s.HeaderText = std::string(1000, 'h') + "\xE9";
+    s.HeaderHeight = 250;
+    s.ListWidth = 0;
+    s.UseSiteURL = true;
+    s.SiteURL = "http://example.org/music";
+    s.CopyrightHTML = "<p>" + std::string(5000, 'c') + "</p>";
+
+    TempDir dir;
+    std::string path = dir / "round.mal";
+    SaveAlbumFile(s, path);
+    std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes, AlbumFileImage(s));
+
+    State t;
+    ResetState(t, "/elsewhere");
+    AppendArtist(t, "old");
+    OpenAlbumFile(t, path);
+    EXPECT_EQ(AlbumFileImage(t), bytes);
+    ASSERT_EQ(t.ArtistCount, 3);
+    ASSERT_EQ(t.Artists.size(), 3u);
+    EXPECT_EQ(t.AlbumDir, s.AlbumDir);
+    EXPECT_EQ(t.Artists[0].Name, "");
+    EXPECT_EQ(t.Artists[0].AlbumCount, 0);
+    EXPECT_EQ(t.Artists[1].Name, s.Artists[1].Name);
+    ASSERT_EQ(t.Artists[1].AlbumCount, 2);
+    EXPECT_EQ(t.Artists[1].Albums[0].SongCount, 0);
+    EXPECT_EQ(t.Artists[1].Albums[1].Cover, "covers/f.jpg");
+    ASSERT_EQ(t.Artists[1].Albums[1].SongCount, 255);
+    ASSERT_EQ(t.Artists[1].Albums[1].Songs.size(), 255u);
+    EXPECT_EQ(t.Artists[1].Albums[1].Songs[254].Title, std::string(254, 'x'));
+    EXPECT_EQ(t.Artists[1].Albums[1].Songs[254].FileName, "f/254.mp3");
+    EXPECT_EQ(t.Artists[2].Albums[0].Name.size(), 70000u);
+    EXPECT_EQ(t.Artists[2].Albums[0].Songs[0].Title, "\x01\x7F\x80");
+    EXPECT_EQ(t.HeaderStyle.Image(), s.HeaderStyle.Image());
+    EXPECT_EQ(t.ListStyle.Image(), s.ListStyle.Image());
+    EXPECT_EQ(t.TracksStyle.Image(), s.TracksStyle.Image());
+    EXPECT_EQ(t.AlbumListFont.Image(), s.AlbumListFont.Image());
+    EXPECT_EQ(t.HeaderText, s.HeaderText);
+    EXPECT_EQ(t.HeaderHeight, 250);
+    EXPECT_EQ(t.ListWidth, 0);
+    EXPECT_TRUE(t.UseSiteURL);
+    EXPECT_EQ(t.SiteURL, s.SiteURL);
+    EXPECT_EQ(t.CopyrightHTML, s.CopyrightHTML);
+    EXPECT_EQ(t.AlbumFileName, path);
+    EXPECT_TRUE(t.AlbumFileKnown);
+    EXPECT_EQ(t.FileVersion, 1);
+    EXPECT_EQ(t.CurArtist, 0);
+    EXPECT_EQ(t.CurAlbum, 0);
+}
+
+TEST(AlbumFile, StoredAlbumDirDecidesWhetherItIsConfirmed)
+{
+    TempDir dir;
+    struct Case {
+        std::string albumDir;
+        bool setBefore;
+        AlbumDirOutcome outcome;
+        bool setAfter;
+    };
+    const Case cases[] = {
+        {dir.path.string(), false, AlbumDirOutcome::Found, true},
+        {dir / "gone", true, AlbumDirOutcome::Missing, false},
+        {"/", false, AlbumDirOutcome::Kept, false},  // one character: unchanged
+        {"", true, AlbumDirOutcome::Kept, true},
+    };
+    for (const Case& c : cases) {
+        State s = WorkedExample();
+        s.AlbumDir = c.albumDir;
+        SaveAlbumFile(s, dir / "d.mal");
+        State t;
+        ResetState(t, "/x");
+        t.AlbumDirSet = c.setBefore;
+        EXPECT_EQ(OpenAlbumFile(t, dir / "d.mal"), c.outcome) << c.albumDir;
+        EXPECT_EQ(t.AlbumDirSet, c.setAfter) << c.albumDir;
+        EXPECT_EQ(t.AlbumDir, c.albumDir);
+    }
+}
+
+TEST(AlbumFile, FileWithoutArtistsEmptiesTheCatalog)
+{
+    State empty;
+    ResetState(empty, "/x");
+    empty.HeaderText = "kept";
+    TempDir dir;
+    WriteBytes(dir / "none.mal", AlbumFileImage(empty));
+
+    State s = WorkedExample();
+    OpenAlbumFile(s, dir / "none.mal");
+    EXPECT_EQ(s.ArtistCount, 0);
+    EXPECT_TRUE(s.Artists.empty());
+    EXPECT_EQ(s.HeaderText, "kept");
+    EXPECT_TRUE(s.AlbumFileKnown);
+}
+
+TEST(AlbumFile, OpenFailuresChangeOnlyWhatTheyMay)
+{
+    TempDir dir;
+    State base = WorkedExample();
+    base.AlbumFileName = "/before.mal";
+    base.AlbumFileKnown = true;
+    base.FileVersion = 1;
+    base.CurArtist = 0;
+
+    // Missing file, a folder: text 19, nothing changed.
+    for (const std::string& path : {dir / "missing.mal", dir.path.string()}) {
+        State s = base;
+        std::string before = Snapshot(s);
+        try {
+            OpenAlbumFile(s, path);
+            ADD_FAILURE() << path;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.what(), s.T(19));
+        }
+        EXPECT_EQ(Snapshot(s), before);
+    }
+
+    // Version 2: text 20; name and version word taken, all else unchanged.
+    std::string v2 = AlbumFileImage(WorkedExample());
+    v2[0] = 2;
+    WriteBytes(dir / "v2.mal", v2);
+    for (bool known : {false, true}) {
+        State s = base;
+        s.AlbumFileKnown = known;
+        std::string image = AlbumFileImage(s);
+        bool captionSet = false;
+        try {
+            OpenAlbumFile(s, dir / "v2.mal", [&] { captionSet = s.AlbumFileName == dir / "v2.mal"; });
+            ADD_FAILURE();
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.what(), Text(20, s.LangIndex));
+        }
+        EXPECT_TRUE(captionSet);
+        EXPECT_EQ(s.AlbumFileName, dir / "v2.mal");
+        EXPECT_EQ(s.FileVersion, 2);
+        EXPECT_EQ(s.AlbumFileKnown, known);
+        EXPECT_EQ(AlbumFileImage(s), image);
+    }
+}
+
+TEST(AlbumFile, EveryTruncationIsRefusedWithNothingChanged)
+{
+    std::string image = AlbumFileImage(WorkedExample());
+    TempDir dir;
+    State s;
+    ResetState(s, "/x");
+    AppendArtist(s, "mine");
+    s.AlbumFileName = "/mine.mal";
+    std::string before = Snapshot(s);
+    for (std::size_t n = 0; n < image.size(); ++n) {
+        WriteBytes(dir / "cut.mal", image.substr(0, n));
+        bool named = false;
+        try {
+            OpenAlbumFile(s, dir / "cut.mal", [&] { named = true; });
+            ADD_FAILURE() << "accepted at " << n;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.what(), s.T(19)) << n;
+        }
+        EXPECT_FALSE(named) << n;
+        ASSERT_EQ(Snapshot(s), before) << n;
+    }
+}
+
+TEST(AlbumFile, ImpossibleCountsAreRefusedWithoutAllocating)
+{
+    const std::string image = AlbumFileImage(WorkedExample());
+    // Offsets in the worked example: AlbumDir count 4, ArtistCount 12, artist
+    // name count 16, album name count 22, song title count 32.
+    struct Case {
+        const char* what;
+        std::size_t offset;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"huge text", 4, 0x7FFFFFFF},
+        {"negative text", 4, -1},
+        {"text one past the end", 4, std::int32_t(image.size() - 8 + 1)},
+        {"huge artist count", 12, 0x7FFFFFFF},
+        {"negative artist count", 12, -5},
+        {"minimum negative artist count", 12, INT32_MIN},
+        {"artists the file cannot hold", 12, 200},
+        {"huge artist name", 16, 0x40000000},
+        {"negative album name", 22, -100},
+        {"huge song title", 32, 0x7FFFFFF0},
+    };
+    for (const Case& c : cases) {
+        std::string bad = image;
+        bad.replace(c.offset, 4, I32(c.value));
+        AlbumFileContents out;
+        EXPECT_EQ(ParseAlbumFile(bad, out), AlbumFileStatus::Damaged) << c.what;
+    }
+    // Album and song counts beyond what follows.
+    for (std::size_t offset : {21u, 31u}) {
+        std::string bad = image;
+        bad[offset] = static_cast<char>(0xFF);
+        AlbumFileContents out;
+        EXPECT_EQ(ParseAlbumFile(bad, out), AlbumFileStatus::Damaged) << offset;
+    }
+    // Bytes after the last text are ignored.
+    AlbumFileContents out;
+    EXPECT_EQ(ParseAlbumFile(image + "tail", out), AlbumFileStatus::Ok);
+}
+
+TEST(AlbumFile, SaveReplacesTheOldFileKeepingItsRights)
+{
+    TempDir dir;
+    std::string path = dir / "a.mal";
+    WriteBytes(path, "old contents");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    State s = WorkedExample();
+    SaveAlbumFile(s, path);
+    EXPECT_EQ(ReadBytes(path), AlbumFileImage(s));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // Through a symbolic link the link stays and its target gets the bytes.
+    std::string link = dir / "link.mal";
+    fs::create_symlink(path, link);
+    s.HeaderText = "via link";
+    SaveAlbumFile(s, link);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(path), AlbumFileImage(s));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
+}
+
+TEST(AlbumFile, FailedSaveLeavesTheOldFileWhole)
+{
+    TempDir dir;
+    std::string path = dir / "keep.mal";
+    State old = WorkedExample();
+    SaveAlbumFile(old, path);
+    const std::string oldBytes = ReadBytes(path);
+
+    // A bigger catalog under a file size limit smaller than it: the write fails part way.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        State s = WorkedExample();
+        s.CopyrightHTML = std::string(100000, 'c');
+        try {
+            SaveAlbumFile(s, path);
+        } catch (const AppError& e) {
+            ::_exit(std::string(e.what()) == s.T(19) ? 0 : 3);
+        }
+        ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(path), oldBytes);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+
+    // A folder that does not exist, and a folder standing where the file should be.
+    State s = WorkedExample();
+    for (const std::string& bad : {dir / "no/such/dir/x.mal", dir.path.string()}) {
+        try {
+            SaveAlbumFile(s, bad);
+            ADD_FAILURE() << bad;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.what(), s.T(19));
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(dir.path));
+}
+
+TEST(AlbumFile, NamesWithoutExtensionGetMal)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/m/songs", "/m/songs.mal"},
+        {"/m/songs.mal", "/m/songs.mal"},
+        {"/m/songs.bak", "/m/songs.bak"},
+        {"/m.d/songs", "/m.d/songs.mal"},
+        {"songs", "songs.mal"},
+        {"/m/песни", "/m/песни.mal"},
+    };
+    for (auto [in, out] : cases)
+        EXPECT_EQ(WithAlbumExtension(in), out) << in;
+}
+
+TEST(AlbumFile, ExampleAlbumReadsAndWritesBackUnchanged)
+{
+    std::string path = std::string(MUSALBUM_SOURCE_DIR) + "/examples/album/example.mal";
+    std::string bytes = ReadBytes(path);
+    ASSERT_FALSE(bytes.empty());
+    AlbumFileContents c;
+    ASSERT_EQ(ParseAlbumFile(bytes, c), AlbumFileStatus::Ok);
+    State s;
+    ResetState(s, "/x");
+    ApplyAlbumFile(s, std::move(c));
+    EXPECT_EQ(AlbumFileImage(s), bytes);
+    // Every song file of the example is there.
+    ASSERT_GT(s.ArtistCount, 0);
+    for (const TArtist& a : s.Artists)
+        for (const TAlbum& b : a.Albums)
+            for (const TSong& song : b.Songs)
+                EXPECT_TRUE(fs::is_regular_file(std::string(MUSALBUM_SOURCE_DIR) +
+                                                "/examples/album/" + song.FileName))
+                    << song.FileName;
+}

@@ -1,0 +1,185 @@
+// musalbum-build run as a program: its exit status, standard error and the site it writes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/album_file.h"
+#include "core/texts.h"
+
+using namespace musalbum;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        std::string t = (fs::temp_directory_path() / "musalbum-build-XXXXXX").string();
+        if (!::mkdtemp(t.data()))
+            throw std::runtime_error("mkdtemp");
+        path = t;
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool with the locale variables given (all others of them unset).
+Result RunTool(const std::vector<std::string>& args, const std::map<std::string, std::string>& locale = {})
+{
+    TempDir io;
+    std::string outPath = io / "out", errPath = io / "err";
+    pid_t child = ::fork();
+    if (child == 0) {
+        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+            ::unsetenv(var);
+        for (const auto& [k, v] : locale)
+            ::setenv(k.c_str(), v.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(MUSALBUM_BUILD_TOOL)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(MUSALBUM_BUILD_TOOL, argv.data());
+        ::_exit(127);
+    }
+    Result r;
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        r.status = WEXITSTATUS(status);
+    r.out = ReadBytes(outPath);
+    r.err = ReadBytes(errPath);
+    return r;
+}
+
+// An album file of one artist whose stored directory is dir.
+std::string WriteAlbum(const TempDir& where, const std::string& albumDir, bool withArtist = true)
+{
+    State s;
+    ResetState(s, "/");
+    s.AlbumDir = albumDir;
+    if (withArtist) {
+        AppendArtist(s, "A");
+        AppendAlbum(s, 0, "B");
+        ReserveSong(s, 0, 0, "c.wav");
+        CommitSong(s, 0, 0, "C");
+    }
+    std::string path = where / "album.mal";
+    SaveAlbumFile(s, path);
+    return path;
+}
+
+std::string Line(int text, unsigned char lang) { return Text(text, lang) + "\n"; }
+
+}  // namespace
+
+TEST(BuildTool, BadInputFailsWithTheProgramsOwnText)
+{
+    TempDir dir;
+    std::string good = WriteAlbum(dir, dir.path.string());
+    std::string version2 = dir / "v2.mal";
+    {
+        std::string bytes = ReadBytes(good);
+        bytes[0] = 2;
+        std::ofstream(version2, std::ios::binary) << bytes;
+    }
+    std::string damaged = dir / "cut.mal";
+    std::ofstream(damaged, std::ios::binary) << ReadBytes(good).substr(0, 100);
+    TempDir other;
+    std::string noArtists = WriteAlbum(other, other.path.string(), false);
+    TempDir third;
+    std::string goneDir = WriteAlbum(third, "/no/such/album/dir");
+    std::string index = dir / "index.htm";
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int text;
+    };
+    const Case cases[] = {
+        {"missing file", {dir / "missing.mal", index}, 19},
+        {"damaged file", {damaged, index}, 19},
+        {"wrong version", {version2, index}, 20},
+        {"album directory given does not exist", {good, index, "--album-dir", dir / "nope"}, 37},
+        {"stored album directory does not exist", {goneDir, index}, 37},
+        {"no artists", {noArtists, index}, 37},
+    };
+    for (const Case& c : cases) {
+        for (unsigned char lang : {LangEnglish, LangRussian}) {
+            std::vector<std::string> args = c.args;
+            args.push_back("--lang");
+            args.push_back(lang == LangRussian ? "ru" : "en");
+            Result r = RunTool(args);
+            EXPECT_EQ(r.status, 1) << c.what;
+            EXPECT_EQ(r.err, Line(c.text, lang)) << c.what;
+            EXPECT_EQ(r.out, "") << c.what;
+        }
+    }
+    EXPECT_FALSE(fs::exists(index));
+}
+
+TEST(BuildTool, LanguageFollowsTheLocaleVariables)
+{
+    TempDir dir;
+    std::string missing = dir / "missing.mal";
+    struct Case {
+        std::map<std::string, std::string> env;
+        unsigned char lang;
+    };
+    const Case cases[] = {
+        {{}, LangEnglish},
+        {{{"LANG", "ru_RU.UTF-8"}}, LangRussian},
+        {{{"LANG", "ru"}}, LangRussian},
+        {{{"LANG", "en_US.UTF-8"}}, LangEnglish},
+        {{{"LANG", "run_BI"}}, LangEnglish},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "ru_UA.UTF-8"}}, LangRussian},
+        {{{"LANG", "ru_RU.UTF-8"}, {"LC_ALL", "C"}}, LangEnglish},
+        {{{"LC_MESSAGES", "en_GB"}, {"LC_ALL", "ru_RU@latin"}}, LangRussian},
+        {{{"LC_ALL", ""}, {"LANG", "ru_RU.UTF-8"}}, LangRussian},
+    };
+    for (const Case& c : cases) {
+        Result r = RunTool({missing, dir / "index.htm"}, c.env);
+        EXPECT_EQ(r.err, Line(19, c.lang));
+    }
+    // --lang overrides the locale.
+    EXPECT_EQ(RunTool({missing, dir / "i.htm", "--lang", "en"}, {{"LANG", "ru_RU.UTF-8"}}).err, Line(19, LangEnglish));
+}
+
+TEST(BuildTool, WrongArgumentsShowTheUsage)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"a.mal"},
+        {"a.mal", "i.htm", "extra"},
+        {"a.mal", "i.htm", "--lang", "de"},
+        {"a.mal", "i.htm", "--album-dir"},
+        {"a.mal", "i.htm", "--verbose"},
+    };
+    for (const auto& args : cases) {
+        Result r = RunTool(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("usage: musalbum-build", 0), 0u) << r.err;
+    }
+}

@@ -1,0 +1,248 @@
+// The File menu's Open, Save and Save As on the real main window, with scripted file dialogs.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/album_file.h"
+#include "core/errors.h"
+#include "musalbum.h"
+#include "ui_helpers.h"
+
+using namespace musalbum;
+using musalbum::test::ScriptedDialogsScope;
+
+namespace {
+
+std::string ReadBytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    QByteArray b = f.readAll();
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+void WriteBytes(const QString& path, const std::string& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+}
+
+void AddCatalog(State& s)
+{
+    AppendArtist(s, "Zeta");
+    AppendAlbum(s, 0, "First");
+    ReserveSong(s, 0, 0, "z/1.mp3");
+    CommitSong(s, 0, 0, "One");
+    AppendArtist(s, "Алла");
+}
+
+QString Err(const TRiderAzovu& w, int text) { return Q(ErrorBoxText(w.state.T(text))); }
+
+QStringList Items(QComboBox* c)
+{
+    QStringList items;
+    for (int i = 0; i < c->count(); ++i)
+        items << c->itemText(i);
+    return items;
+}
+
+}  // namespace
+
+TEST(AlbumFileCommands, SaveNeedsACatalogAndAName)
+{
+    ScriptedDialogsScope scope;
+    TRiderAzovu w;
+
+    // Empty catalog: text 37 without a dialog, for Save and Save As alike.
+    RunCommand(&w, [&] { w.Save1Click(); });
+    RunCommand(&w, [&] { w.Saveas1Click(); });
+    EXPECT_EQ(scope.dialogs.errors, QStringList({Err(w, 37), Err(w, 37)}));
+    EXPECT_TRUE(scope.dialogs.fileDialogs.empty());
+
+    // First Save with the name dialog cancelled: text 37 all the same.
+    AddCatalog(w.state);
+    scope.dialogs.errors.clear();
+    scope.dialogs.files = {""};
+    RunCommand(&w, [&] { w.Save1Click(); });
+    EXPECT_EQ(scope.dialogs.errors, QStringList{Err(w, 37)});
+    ASSERT_EQ(scope.dialogs.fileDialogs.size(), 1u);
+    const TFileDialog& shown = scope.dialogs.fileDialogs[0];
+    EXPECT_TRUE(shown.Save);
+    EXPECT_TRUE(shown.OverwritePrompt);
+    EXPECT_EQ(shown.Filter, "Rider azovu files|*.mal");
+    EXPECT_EQ(shown.DefaultExt, "mal");
+    EXPECT_FALSE(w.state.AlbumFileKnown);
+    EXPECT_EQ(w.windowTitle(), "RiderAzovu");
+
+    // Save As cancelled: nothing at all.
+    scope.dialogs.errors.clear();
+    scope.dialogs.files = {""};
+    RunCommand(&w, [&] { w.Saveas1Click(); });
+    EXPECT_TRUE(scope.dialogs.errors.isEmpty());
+    EXPECT_FALSE(w.state.AlbumFileKnown);
+    EXPECT_EQ(w.windowTitle(), "RiderAzovu");
+}
+
+TEST(AlbumFileCommands, SaveWritesTheFileAndLaterSavesAskNoMore)
+{
+    ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TRiderAzovu w;
+    AddCatalog(w.state);
+
+    // A name typed without an extension gets ".mal".
+    scope.dialogs.files = {dir.filePath("songs")};
+    RunCommand(&w, [&] { w.Save1Click(); });
+    EXPECT_TRUE(scope.dialogs.errors.isEmpty());
+    QString path = dir.filePath("songs.mal");
+    EXPECT_EQ(w.state.AlbumFileName, S(path));
+    EXPECT_TRUE(w.state.AlbumFileKnown);
+    EXPECT_EQ(w.windowTitle(), "Music Album   songs.mal");
+    EXPECT_EQ(ReadBytes(path), AlbumFileImage(w.state));
+    EXPECT_FALSE(QFile::exists(dir.filePath("songs")));
+
+    // The next Save writes to the same file without a dialog.
+    w.state.HeaderText = "changed";
+    RunCommand(&w, [&] { w.Save1Click(); });
+    EXPECT_EQ(scope.dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(ReadBytes(path), AlbumFileImage(w.state));
+
+    // Save As always asks; from then on Save writes to the new name.
+    scope.dialogs.files = {dir.filePath("other.mal")};
+    RunCommand(&w, [&] { w.Saveas1Click(); });
+    EXPECT_EQ(scope.dialogs.fileDialogs.size(), 2u);
+    EXPECT_EQ(w.windowTitle(), "Music Album   other.mal");
+    w.state.HeaderText = "again";
+    RunCommand(&w, [&] { w.Save1Click(); });
+    EXPECT_EQ(ReadBytes(dir.filePath("other.mal")), AlbumFileImage(w.state));
+    EXPECT_NE(ReadBytes(path), AlbumFileImage(w.state));
+    EXPECT_TRUE(scope.dialogs.errors.isEmpty());
+}
+
+TEST(AlbumFileCommands, FileThatCannotBeCreatedKeepsTheChosenName)
+{
+    ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    TRiderAzovu w;
+    AddCatalog(w.state);
+    QString bad = dir.filePath("no such folder/x.mal");
+    scope.dialogs.files = {bad};
+    RunCommand(&w, [&] { w.Saveas1Click(); });
+    EXPECT_EQ(scope.dialogs.errors, QStringList{Err(w, 19)});
+    EXPECT_EQ(w.state.AlbumFileName, S(bad));
+    EXPECT_TRUE(w.state.AlbumFileKnown);
+    EXPECT_EQ(w.windowTitle(), "Music Album   x.mal");
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST(AlbumFileCommands, OpenReplacesCatalogListsAndDialogFolders)
+{
+    ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    TRiderAzovu w;
+    const QString startFolder = w.OpenDialog2.InitialDir;
+
+    State saved;
+    ResetState(saved, "/");
+    AddCatalog(saved);
+    saved.AlbumDir = S(dir.path());
+    saved.HeaderText = "from file";
+    SaveAlbumFile(saved, S(dir.filePath("a.mal")));
+
+    // The open dialog as configured; a bare name finds its .mal file.
+    scope.dialogs.files = {dir.filePath("a")};
+    RunCommand(&w, [&] { w.Open1Click(); });
+    EXPECT_TRUE(scope.dialogs.errors.isEmpty());
+    ASSERT_EQ(scope.dialogs.fileDialogs.size(), 1u);
+    EXPECT_FALSE(scope.dialogs.fileDialogs[0].Save);
+    EXPECT_TRUE(scope.dialogs.fileDialogs[0].FileMustExist);
+    EXPECT_EQ(scope.dialogs.fileDialogs[0].Filter, "Rider azovu files|*.mal");
+    EXPECT_EQ(w.windowTitle(), "Music Album   a.mal");
+    EXPECT_EQ(AlbumFileImage(w.state), AlbumFileImage(saved));
+    EXPECT_TRUE(w.state.AlbumFileKnown);
+    EXPECT_TRUE(w.state.AlbumDirSet);
+    EXPECT_EQ(w.state.CurArtist, 0);
+    EXPECT_EQ(Items(w.ComboBox1), QStringList({"Zeta", "Алла"}));
+    EXPECT_EQ(w.ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(w.ComboBox1->currentText(), "Zeta");
+    EXPECT_EQ(w.SaveDialog1.InitialDir, dir.path());
+    EXPECT_EQ(w.OpenDialog1.InitialDir, dir.path());
+    EXPECT_EQ(w.OpenDialog2.InitialDir, dir.path());
+
+    // A stored folder that is gone: catalog loaded, directory not confirmed, folders kept.
+    saved.AlbumDir = S(dir.filePath("gone"));
+    AppendArtist(saved, "Third");
+    SaveAlbumFile(saved, S(dir.filePath("b.mal")));
+    w.OpenDialog2.InitialDir = startFolder;
+    scope.dialogs.files = {dir.filePath("b.mal")};
+    RunCommand(&w, [&] { w.Open1Click(); });
+    EXPECT_TRUE(scope.dialogs.errors.isEmpty());
+    EXPECT_FALSE(w.state.AlbumDirSet);
+    EXPECT_EQ(w.state.AlbumDir, saved.AlbumDir);
+    EXPECT_EQ(w.OpenDialog2.InitialDir, startFolder);
+    EXPECT_EQ(Items(w.ComboBox1), QStringList({"Zeta", "Алла", "Third"}));
+
+    // A file without artists empties the artist list.
+    State empty;
+    ResetState(empty, "/");
+    WriteBytes(dir.filePath("empty.mal"), AlbumFileImage(empty));
+    scope.dialogs.files = {dir.filePath("empty.mal")};
+    RunCommand(&w, [&] { w.Open1Click(); });
+    EXPECT_EQ(w.state.ArtistCount, 0);
+    EXPECT_EQ(w.ComboBox1->count(), 0);
+    EXPECT_EQ(w.ComboBox1->currentText(), "");
+}
+
+TEST(AlbumFileCommands, OpenFailuresFollowTheirRules)
+{
+    ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    TRiderAzovu w;
+    State saved;
+    ResetState(saved, "/");
+    AddCatalog(saved);
+    std::string good = AlbumFileImage(saved);
+    WriteBytes(dir.filePath("cut.mal"), good.substr(0, good.size() - 1));
+    std::string v2 = good;
+    v2[0] = 2;
+    WriteBytes(dir.filePath("v2.mal"), v2);
+
+    // Start from an opened catalog with a known file.
+    SaveAlbumFile(saved, S(dir.filePath("start.mal")));
+    scope.dialogs.files = {dir.filePath("start.mal")};
+    RunCommand(&w, [&] { w.Open1Click(); });
+    ASSERT_TRUE(scope.dialogs.errors.isEmpty());
+    const std::string image = AlbumFileImage(w.state);
+    const QStringList items = Items(w.ComboBox1);
+
+    struct Case {
+        QString file;
+        QStringList errors;
+        QString title;
+    };
+    const Case cases[] = {
+        {"", {}, "Music Album   start.mal"},  // cancelled
+        {dir.filePath("missing.mal"), {Err(w, 19)}, "Music Album   start.mal"},
+        {dir.filePath("cut.mal"), {Err(w, 19)}, "Music Album   start.mal"},
+        {dir.filePath("v2.mal"), {Err(w, 20)}, "Music Album   v2.mal"},
+    };
+    for (const Case& c : cases) {
+        scope.dialogs.errors.clear();
+        scope.dialogs.files = {c.file};
+        RunCommand(&w, [&] { w.Open1Click(); });
+        EXPECT_EQ(scope.dialogs.errors, c.errors) << c.file.toStdString();
+        EXPECT_EQ(w.windowTitle(), c.title) << c.file.toStdString();
+        EXPECT_EQ(AlbumFileImage(w.state), image) << c.file.toStdString();
+        EXPECT_EQ(Items(w.ComboBox1), items);
+        EXPECT_TRUE(w.state.AlbumFileKnown);
+    }
+    // After the refused version the next Save writes this catalog to that name.
+    EXPECT_EQ(w.state.AlbumFileName, S(dir.filePath("v2.mal")));
+    scope.dialogs.errors.clear();
+    RunCommand(&w, [&] { w.Save1Click(); });
+    EXPECT_TRUE(scope.dialogs.errors.isEmpty());
+    EXPECT_EQ(ReadBytes(dir.filePath("v2.mal")), image);
+}

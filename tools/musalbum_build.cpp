@@ -1,0 +1,102 @@
+// musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--lang en|ru]
+// Opens an album file as the program's Open does and writes its web album, with
+// the index page at INDEX_PAGE. Errors go to standard error as the error box
+// would show them; success prints nothing.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/album_file.h"
+#include "core/errors.h"
+#include "core/texts.h"
+#include "core/web_album.h"
+
+using namespace musalbum;
+
+namespace {
+
+// The interface language of the locale: LC_ALL, else LC_MESSAGES, else LANG.
+unsigned char LocaleLanguage()
+{
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) {
+            std::string value(v);
+            std::string lang = value.substr(0, value.find_first_of("_.@"));
+            return lang == "ru" ? LangRussian : LangEnglish;
+        }
+    }
+    return LangEnglish;
+}
+
+int Usage()
+{
+    std::fputs("usage: musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--lang en|ru]\n",
+               stderr);
+    return 2;
+}
+
+int Fail(const std::string& message)
+{
+    std::string text = ErrorBoxText(message) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    unsigned char lang = LocaleLanguage();
+    std::optional<std::string> albumDir;
+    std::string files[2];
+    int fileCount = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--album-dir" || arg == "--lang") {
+            if (i + 1 >= argc)
+                return Usage();
+            std::string value = argv[++i];
+            if (arg == "--album-dir")
+                albumDir = value;
+            else if (value == "en")
+                lang = LangEnglish;
+            else if (value == "ru")
+                lang = LangRussian;
+            else
+                return Usage();
+        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            return Usage();
+        } else if (fileCount < 2) {
+            files[fileCount++] = arg;
+        } else {
+            return Usage();
+        }
+    }
+    if (fileCount != 2 || files[0].empty() || files[1].empty())
+        return Usage();
+
+    State s;
+    s.LangIndex = lang;
+    std::error_code ec;
+    std::filesystem::path cwd = std::filesystem::current_path(ec);
+    ResetState(s, ec ? std::string() : cwd.string());
+    try {
+        OpenAlbumFile(s, files[0]);
+        if (albumDir) {
+            s.AlbumDir = *albumDir;
+            s.AlbumDirSet = std::filesystem::is_directory(*albumDir, ec);
+        }
+        CheckWebAlbumPrecondition(s);
+        WriteWebAlbum(s, files[1]);
+    } catch (const AppError& e) {
+        return Fail(e.what());
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+    return 0;
+}
