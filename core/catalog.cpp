@@ -171,4 +171,16 @@ bool InsideAlbumDir(const std::string& albumDir, const std::string& currentDir,
     return true;
 }
 
+std::string AlbumFolder(const State& s, const std::string& currentDir)
+{
+    return AbsoluteAlbumDir(s.AlbumDir, s.AlbumDirBase.empty() ? currentDir : s.AlbumDirBase);
+}
+
+bool InsideAlbumDir(const State& s, const std::string& currentDir, const std::string& fullName,
+                    std::string* relative)
+{
+    return InsideAlbumDir(s.AlbumDir, s.AlbumDirBase.empty() ? currentDir : s.AlbumDirBase,
+                          fullName, relative);
+}
+
 }  // namespace musalbum

@@ -50,6 +50,9 @@ struct State {
 
     // Album directory and album file.
     std::string AlbumDir;
+    // The current directory a relative AlbumDir was typed against; empty means
+    // the process's current directory at the time of use.
+    std::string AlbumDirBase;
     bool AlbumDirSet = false;
     bool AlbumFileKnown = false;
     std::string AlbumFileName;
@@ -110,6 +113,12 @@ std::string AbsoluteAlbumDir(const std::string& albumDir, const std::string& cur
 // boundary; then *relative gets the path below the album directory.
 bool InsideAlbumDir(const std::string& albumDir, const std::string& currentDir,
                     const std::string& fullName, std::string* relative);
+// The absolute folder of s.AlbumDir, taken against s.AlbumDirBase when that is
+// known and against currentDir otherwise.
+std::string AlbumFolder(const State& s, const std::string& currentDir);
+// InsideAlbumDir for the state's album directory.
+bool InsideAlbumDir(const State& s, const std::string& currentDir, const std::string& fullName,
+                    std::string* relative);
 // The file's name without its folder.
 std::string FileNameOnly(const std::string& fullName);
 
