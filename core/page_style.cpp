@@ -90,7 +90,7 @@ std::string ColorText(std::uint32_t color)
     return buf;
 }
 
-std::string FontDeclaration(std::int32_t size, const std::string& face, std::uint32_t color)
+std::string FontDeclaration(std::int64_t size, const std::string& face, std::uint32_t color)
 {
     return "font-size: " + std::to_string(size) + "px; font-family:\"" + face + "\"; color: #" +
            ColorText(color);

@@ -67,7 +67,7 @@ std::uint32_t ChangeColor(std::uint32_t systemColor);
 
 // Page text forms.
 std::string ColorText(std::uint32_t color);  // six or more upper-case hex digits
-std::string FontDeclaration(std::int32_t size, const std::string& face, std::uint32_t color);
+std::string FontDeclaration(std::int64_t size, const std::string& face, std::uint32_t color);
 std::string FontDeclaration(const TFrameStyle& s);
 std::string FontDeclaration(const TFontStyle& s);
 

@@ -1,6 +1,8 @@
 // The web album: the pages and playlists built from the catalog and the styles,
 // and the writer of the whole site.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@ namespace musalbum {
 
 using Lines = std::vector<std::string>;
 
+// The product's home page, linked from the credit footer.
+inline constexpr const char* HomePageAddress = "http://www.example.org/musalbum/";
+
 // Fails with text 37 unless an album directory is confirmed and an artist exists.
 void CheckWebAlbumPrecondition(const State& s);
 
@@ -18,5 +23,30 @@ void CheckWebAlbumPrecondition(const State& s);
 // s.IndexPage once the index page is written. Stops at the first file that fails
 // with "Cannot create file <path>" or "Stream write error".
 void WriteWebAlbum(State& s, const std::string& indexPath);
+
+// Building blocks shared by the pages.
+std::string SitePath(const std::string& albumDir, const std::string& name);  // one "/" between
+// A stored path as an attribute value: blanks, controls, bytes from 0x80 and
+// " # % & ' < > ? ` become %XX, so that a name with blanks still links to its file.
+std::string LinkValue(const std::string& path);
+std::string BodyLine(const TFrameStyle& s);
+Lines LinkRules(std::uint32_t color);
+Lines CreditFooter();
+
+// The pages and playlists, line by line.
+Lines IndexPageLines(const State& s);
+Lines HeadPageLines(const State& s);
+Lines ListPageLines(const State& s);
+Lines EmptyTracksPageLines(const State& s);
+Lines AlbumPageLines(const State& s, std::size_t artist, std::size_t album);
+Lines PlaylistLines(const State& s, std::size_t artist, std::size_t album);
+// "tracks" + A + "_" + B + extension (".htm" or ".m3u").
+std::string AlbumFileName(std::size_t artist, std::size_t album, const char* extension);
+
+// File services. Each line is followed by CR LF. A file that cannot be opened is
+// left as it was ("Cannot create file <path>"); a failed write or close raises
+// "Stream write error".
+void WriteLinesFile(const std::string& path, const Lines& lines);
+void WriteBytesFile(const std::string& path, const void* data, std::size_t size);
 
 }  // namespace musalbum

@@ -1,7 +1,16 @@
+// The Create web-album command of the main window.
+#include "core/web_album.h"
 #include "musalbum.h"
 
 namespace musalbum {
 
-void TRiderAzovu::Createwebalbum1Click() {}
+void TRiderAzovu::Createwebalbum1Click()
+{
+    CheckWebAlbumPrecondition(state);
+    SaveDialog2.InitialDir = Q(state.AlbumDir);
+    if (!SaveDialog2.Execute(this))
+        return;
+    WriteWebAlbum(state, S(SaveDialog2.FileName));
+}
 
 }  // namespace musalbum
