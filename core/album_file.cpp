@@ -241,6 +241,10 @@ AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c)
 {
     s.FileVersion = c.FileVersion;
     s.AlbumDir = std::move(c.AlbumDir);
+    // A relative stored folder stays taken against the folder its existence was tested in.
+    std::error_code cwdError;
+    std::filesystem::path cwd = std::filesystem::current_path(cwdError);
+    s.AlbumDirBase = cwdError ? std::string() : cwd.string();
     AlbumDirOutcome outcome = AlbumDirOutcome::Kept;
     if (s.AlbumDir.size() > 1) {
         std::error_code ec;

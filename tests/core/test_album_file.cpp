@@ -220,9 +220,11 @@ TEST(AlbumFile, StoredAlbumDirDecidesWhetherItIsConfirmed)
         State t;
         ResetState(t, "/x");
         t.AlbumDirSet = c.setBefore;
+        t.AlbumDirBase = "/stale";
         EXPECT_EQ(OpenAlbumFile(t, dir / "d.mal"), c.outcome) << c.albumDir;
         EXPECT_EQ(t.AlbumDirSet, c.setAfter) << c.albumDir;
         EXPECT_EQ(t.AlbumDir, c.albumDir);
+        EXPECT_EQ(t.AlbumDirBase, fs::current_path().string());
     }
 }
 
