@@ -183,3 +183,33 @@ TEST(BuildTool, WrongArgumentsShowTheUsage)
         EXPECT_EQ(r.err.rfind("usage: musalbum-build", 0), 0u) << r.err;
     }
 }
+TEST(BuildTool, WritesTheExampleAlbumSilently)
+{
+    TempDir dir;
+    std::string source = std::string(MUSALBUM_SOURCE_DIR) + "/examples/album";
+    ASSERT_TRUE(fs::is_regular_file(source + "/example.mal"));
+    fs::copy(source, dir.path, fs::copy_options::recursive);
+    std::string index = dir / "start page.htm";
+    Result r = RunTool({source + "/example.mal", index, "--album-dir", dir.path.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::is_regular_file(index));
+    for (const char* name : {"head.htm", "list.htm", "tracks.htm", "tracks0_0.htm", "tracks0_0.m3u",
+                             "tracks0_1.htm", "tracks1_0.htm", "tracks1_0.m3u", "cddisk.gif"})
+        EXPECT_TRUE(fs::is_regular_file(dir / name)) << name;
+    // The playlist names the song files, which are there.
+    std::string playlist = ReadBytes(dir / "tracks1_0.m3u");
+    EXPECT_NE(playlist.find("Первый луч.wav"), std::string::npos) << playlist;
+}
+
+TEST(BuildTool, WriterFailuresGetThePeriodOfTheErrorBox)
+{
+    TempDir dir;
+    std::string album = WriteAlbum(dir, dir.path.string());
+    std::string index = dir / "no such folder/index.htm";
+    Result r = RunTool({album, index, "--lang", "ru"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Cannot create file " + index + ".\n");
+    EXPECT_EQ(r.out, "");
+}
