@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -418,6 +420,42 @@ TEST(AlbumFile, FailedSaveLeavesTheOldFileWhole)
         }
     }
     EXPECT_TRUE(fs::is_directory(dir.path));
+}
+
+TEST(AlbumFile, FullDiskLeavesTheOldFileWhole)
+{
+    // A small file system of its own, seen only by a child process.
+    TempDir dir;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(77);
+        std::string path = dir / "full.mal";
+        State s = WorkedExample();
+        SaveAlbumFile(s, path);
+        const std::string oldBytes = ReadBytes(path);
+        s.CopyrightHTML = std::string(200000, 'c');
+        int code = 5;
+        try {
+            SaveAlbumFile(s, path);
+        } catch (const AppError& e) {
+            code = std::string(e.what()) == s.T(19) ? 0 : 3;
+        }
+        if (code == 0 && ReadBytes(path) != oldBytes)
+            code = 4;
+        if (code == 0 && std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()) != 1)
+            code = 6;
+        ::umount(dir.path.c_str());
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no right to mount a small file system here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3 wrong text, 4 old file changed, 5 no error, 6 file left";
 }
 
 TEST(AlbumFile, NamesWithoutExtensionGetMal)
