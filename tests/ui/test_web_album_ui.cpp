@@ -1,0 +1,144 @@
+// The Create web-album command on the real main window, with scripted file dialogs.
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include "core/errors.h"
+#include "core/web_album.h"
+#include "musalbum.h"
+#include "ui_helpers.h"
+
+using namespace musalbum;
+using musalbum::test::ScriptedDialogsScope;
+
+namespace {
+
+QString Err(const std::string& message) { return Q(ErrorBoxText(message)); }
+
+void AddCatalog(State& s)
+{
+    AppendArtist(s, "Blue Trio");
+    AppendAlbum(s, 0, "First");
+    ReserveSong(s, 0, 0, "Rock/My Song.mp3");
+    CommitSong(s, 0, 0, "My Song");
+    AppendArtist(s, "Solo");
+}
+
+QStringList Entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+TEST(WebAlbumCommand, NotEnoughDataOpensNoDialog)
+{
+    ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TRiderAzovu w;
+    w.state.AlbumDir = S(dir.path());
+
+    // Artists present, no album directory confirmed.
+    AddCatalog(w.state);
+    w.state.AlbumDirSet = false;
+    RunCommand(&w, [&] { w.Createwebalbum1Click(); });
+    // Album directory confirmed, no artist.
+    State empty;
+    ResetState(empty, S(dir.path()));
+    empty.LangIndex = w.state.LangIndex;
+    w.state = empty;
+    w.state.AlbumDirSet = true;
+    RunCommand(&w, [&] { w.Createwebalbum1Click(); });
+
+    EXPECT_EQ(scope.dialogs.errors, QStringList({Err(w.state.T(37)), Err(w.state.T(37))}));
+    EXPECT_TRUE(scope.dialogs.fileDialogs.empty());
+    EXPECT_TRUE(Entries(dir.path()).isEmpty());
+    EXPECT_TRUE(w.state.IndexPage.empty());
+}
+
+TEST(WebAlbumCommand, CancelWritesNothing)
+{
+    ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TRiderAzovu w;
+    AddCatalog(w.state);
+    w.state.AlbumDir = S(dir.path());
+    w.state.AlbumDirSet = true;
+    w.state.IndexPage = "/earlier/index.htm";
+    scope.dialogs.files = {""};
+    RunCommand(&w, [&] { w.Createwebalbum1Click(); });
+
+    EXPECT_TRUE(scope.dialogs.errors.isEmpty());
+    ASSERT_EQ(scope.dialogs.fileDialogs.size(), 1u);
+    const TFileDialog& shown = scope.dialogs.fileDialogs[0];
+    EXPECT_TRUE(shown.Save);
+    EXPECT_TRUE(shown.OverwritePrompt);
+    EXPECT_TRUE(shown.PathMustExist);
+    EXPECT_EQ(shown.Filter, "Html files|*.htm; *.html");
+    EXPECT_EQ(shown.InitialDir, dir.path());
+    EXPECT_TRUE(shown.FileName.isEmpty());  // no preset name the first time
+    EXPECT_TRUE(Entries(dir.path()).isEmpty());
+    EXPECT_EQ(w.state.IndexPage, "/earlier/index.htm");
+}
+
+TEST(WebAlbumCommand, WritesTheSiteAndRemembersTheName)
+{
+    ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkdir("one");
+    QDir(dir.path()).mkdir("two");
+    QString one = dir.filePath("one"), two = dir.filePath("two");
+
+    TRiderAzovu w;
+    AddCatalog(w.state);
+    w.state.AlbumDir = S(one);
+    w.state.AlbumDirSet = true;
+    QString index = one + "/index.htm";
+    scope.dialogs.files = {index};
+    QTest::mouseClick(w.BitBtn3, Qt::LeftButton);  // through the application's notify()
+
+    EXPECT_TRUE(scope.dialogs.errors.isEmpty()) << scope.dialogs.errors.join("\n").toStdString();
+    EXPECT_EQ(w.state.IndexPage, S(index));
+    EXPECT_EQ(Entries(one), QStringList({"cddisk.gif", "head.htm", "index.htm", "list.htm", "tracks.htm",
+                                         "tracks0_0.htm", "tracks0_0.m3u"}));
+    QFile page(one + "/tracks0_0.htm");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("<a href=Rock/My%20Song.mp3>1. My Song</a><br>\r\n"));
+
+    // The next run starts in the album directory of its time, with the last name.
+    w.state.AlbumDir = S(two);
+    scope.dialogs.files = {two + "/start.htm"};
+    RunCommand(&w, [&] { w.Createwebalbum1Click(); });
+    ASSERT_EQ(scope.dialogs.fileDialogs.size(), 2u);
+    EXPECT_EQ(scope.dialogs.fileDialogs[0].InitialDir, one);
+    EXPECT_EQ(scope.dialogs.fileDialogs[1].InitialDir, two);
+    EXPECT_EQ(scope.dialogs.fileDialogs[1].FileName, index);
+    EXPECT_EQ(w.SaveDialog2.FileName, two + "/start.htm");
+    EXPECT_EQ(w.state.IndexPage, S(two + "/start.htm"));
+    EXPECT_TRUE(QFile::exists(two + "/list.htm"));
+    EXPECT_TRUE(QFile::exists(two + "/cddisk.gif"));
+}
+
+TEST(WebAlbumCommand, FailingFileStopsTheCommand)
+{
+    ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TRiderAzovu w;
+    AddCatalog(w.state);
+    QString gone = dir.filePath("gone");  // the album directory was removed meanwhile
+    w.state.AlbumDir = S(gone);
+    w.state.AlbumDirSet = true;
+    QString index = dir.filePath("index.htm");
+    scope.dialogs.files = {index};
+    QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
+
+    EXPECT_EQ(scope.dialogs.errors, QStringList{Err("Cannot create file " + S(gone) + "/head.htm")});
+    EXPECT_EQ(w.state.IndexPage, S(index));
+    EXPECT_EQ(Entries(dir.path()), QStringList{"index.htm"});
+}
