@@ -1,6 +1,8 @@
 // musalbum-build run as a program: its exit status, standard error and the site it writes.
 #include <gtest/gtest.h>
 
+#include "temp_files.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -14,28 +16,10 @@
 #include "core/texts.h"
 
 using namespace musalbum;
+using namespace musalbum::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string t = (fs::temp_directory_path() / "musalbum-build-XXXXXX").string();
-        if (!::mkdtemp(t.data()))
-            throw std::runtime_error("mkdtemp");
-        path = t;
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct Result {
     int status = -1;
@@ -103,10 +87,10 @@ TEST(BuildTool, BadInputFailsWithTheProgramsOwnText)
     {
         std::string bytes = ReadBytes(good);
         bytes[0] = 2;
-        std::ofstream(version2, std::ios::binary) << bytes;
+        WriteBytes(version2, bytes);
     }
     std::string damaged = dir / "cut.mal";
-    std::ofstream(damaged, std::ios::binary) << ReadBytes(good).substr(0, 100);
+    WriteBytes(damaged, ReadBytes(good).substr(0, 100));
     TempDir other;
     std::string noArtists = WriteAlbum(other, other.path.string(), false);
     TempDir third;
