@@ -33,10 +33,12 @@ unsigned char LocaleLanguage()
     return LangEnglish;
 }
 
+const char* const UsageText =
+    "usage: musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--lang en|ru]\n";
+
 int Usage()
 {
-    std::fputs("usage: musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--lang en|ru]\n",
-               stderr);
+    std::fputs(UsageText, stderr);
     return 2;
 }
 
@@ -57,6 +59,10 @@ int main(int argc, char** argv)
     int fileCount = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(UsageText, stdout);
+            return 0;
+        }
         if (arg == "--album-dir" || arg == "--lang") {
             if (i + 1 >= argc)
                 return Usage();

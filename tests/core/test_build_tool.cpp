@@ -166,6 +166,10 @@ TEST(BuildTool, WrongArgumentsShowTheUsage)
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.rfind("usage: musalbum-build", 0), 0u) << r.err;
     }
+    Result help = RunTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: musalbum-build", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
 }
 TEST(BuildTool, WritesTheExampleAlbumSilently)
 {
