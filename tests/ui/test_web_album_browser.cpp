@@ -1,0 +1,209 @@
+// The generated site opened in a real browser engine: the list expands, album
+// pages load in their frame, links resolve to files, Cyrillic reads right.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+#include "core/web_album.h"
+#include "platform.h"
+
+using namespace musalbum;
+
+// Readable failure messages for paths and texts.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// Runs a script in the top page and waits for its result (10 s at most).
+QVariant Js(QWebEnginePage& page, const QString& script)
+{
+    struct Result {
+        bool done = false;
+        QVariant value;
+        QEventLoop loop;
+    };
+    auto r = std::make_shared<Result>();
+    page.runJavaScript(script, [r](const QVariant& v) {
+        r->value = v;
+        r->done = true;
+        r->loop.quit();
+    });
+    if (!r->done) {
+        QTimer::singleShot(10000, &r->loop, &QEventLoop::quit);
+        r->loop.exec();
+    }
+    EXPECT_TRUE(r->done) << "no answer to " << script.toStdString();
+    return r->value;
+}
+
+// Evaluates the condition until it holds; false after 20 s.
+bool WaitFor(QWebEnginePage& page, const QString& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000) {
+        if (Js(page, "(function(){try{return !!(" + condition + ");}catch(e){return false;}})()").toBool())
+            return true;
+        QTest::qWait(50);
+    }
+    ADD_FAILURE() << "timed out waiting for " << condition.toStdString();
+    return false;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+void WriteImage(const QString& path, const char* format)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(path, format)) << path.toStdString();
+}
+
+// The local files that the given links of a frame point at, one per link.
+QStringList Targets(QWebEnginePage& page, const QString& frame, const QString& selector, const QString& attribute)
+{
+    QVariant v = Js(page, QString("Array.from(frames['%1'].document.querySelectorAll('%2')).map(e => e.%3)")
+                              .arg(frame, selector, attribute));
+    QStringList files;
+    for (const QVariant& href : v.toList()) {
+        QUrl url(href.toString());
+        EXPECT_TRUE(url.isLocalFile()) << href.toString().toStdString();
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+// Every link of a page but the credit footer's.
+const QString Local = "a[href]:not([href^=\\\"http\\\"])";
+
+}  // namespace
+
+TEST(WebAlbumBrowser, SiteWorksInABrowser)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+
+    // A small catalog with blanks and Cyrillic in names, and real files behind it.
+    const QString artist2 = QString::fromUtf8("Ансамбль Звезда");
+    const QString album2 = QString::fromUtf8("Ночной концерт");
+    const QString song2 = QString::fromUtf8("Песня один");
+    const QString file2 = QString::fromUtf8("Рок/Песня один.mp3");
+    WriteFile(root + "/Rock/My Song.mp3", "ID3 first");
+    WriteFile(root + "/Rock/Second #2.mp3", "ID3 second");
+    WriteFile(root + "/" + file2, "ID3 third");
+    WriteImage(root + "/Covers/Front Side.jpg", "JPG");
+    WriteImage(root + "/my back.png", "PNG");
+
+    State s;
+    ResetState(s, S(root));
+    s.LangIndex = 1;
+    s.AlbumDirSet = true;
+    s.HeaderText = S(QString::fromUtf8("Моя музыка"));
+    s.ListStyle.HasBackImage = 1;
+    s.ListStyle.BackImage.assign("my back.png");
+    AppendArtist(s, "Blue Trio");
+    AppendAlbum(s, 0, "First Light");
+    s.Artists[0].Albums[0].Cover = "Covers/Front Side.jpg";
+    ReserveSong(s, 0, 0, "Rock/My Song.mp3");
+    CommitSong(s, 0, 0, "My Song");
+    ReserveSong(s, 0, 0, "Rock/Second #2.mp3");
+    CommitSong(s, 0, 0, "Second & last");
+    AppendAlbum(s, 0, "Empty");
+    AppendArtist(s, S(artist2));
+    AppendAlbum(s, 1, S(album2));
+    ReserveSong(s, 1, 0, S(file2));
+    CommitSong(s, 1, 0, S(song2));
+    const QString index = root + "/index.htm";
+    WriteWebAlbum(s, S(index));
+
+    QWebEngineProfile profile;  // off the record: nothing kept between runs
+    QWebEnginePage page(&profile);
+    QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+    page.load(QUrl::fromLocalFile(index));
+    ASSERT_TRUE(loaded.wait(60000));
+    ASSERT_TRUE(loaded.first().first().toBool());
+    ASSERT_TRUE(WaitFor(page, "frames['list'].document.readyState == 'complete' && "
+                              "frames['head'].document.readyState == 'complete' && "
+                              "frames['album'].document.readyState == 'complete'"));
+
+    // Cyrillic text reads as the right characters.
+    EXPECT_EQ(Js(page, "frames['head'].document.querySelector('h1').textContent.trim()").toString(),
+              QString::fromUtf8("Моя музыка"));
+    EXPECT_EQ(Js(page, "frames['list'].document.getElementsByName('art1')[0].textContent").toString(), artist2);
+
+    // The list background and every album icon resolve.
+    QString background = Js(page, "getComputedStyle(frames['list'].document.body).backgroundImage").toString();
+    EXPECT_TRUE(background.startsWith("url(\"file://")) << background.toStdString();
+    QUrl backUrl(background.mid(5, background.size() - 7));
+    EXPECT_EQ(backUrl.toLocalFile(), root + "/my back.png");
+    EXPECT_EQ(Js(page, "Array.from(frames['list'].document.images).map(i => i.complete && i.naturalWidth == 21 && "
+                       "i.naturalHeight == 21).join()")
+                  .toString(),
+              "true,true,true");
+    for (const QString& icon : Targets(page, "list", "img", "src"))
+        EXPECT_EQ(icon, root + "/cddisk.gif");
+
+    // Albums are hidden until their artist is clicked; the click shows them.
+    const QString albums = "getComputedStyle(frames['list'].document.getElementsByName('art%1')[0]"
+                           ".parentElement.querySelector('ul')).display";
+    EXPECT_EQ(Js(page, albums.arg(0)).toString(), "none");
+    EXPECT_EQ(Js(page, albums.arg(1)).toString(), "none");
+    Js(page, "frames['list'].document.getElementsByName('art0')[0].click()");
+    EXPECT_EQ(Js(page, albums.arg(0)).toString(), "block");
+    EXPECT_EQ(Js(page, albums.arg(1)).toString(), "none");
+
+    // An album entry loads that album's page in the album frame.
+    Js(page, "frames['list'].document.querySelector('a[href=\"tracks0_0.htm\"]').click()");
+    ASSERT_TRUE(WaitFor(page, "frames['album'].location.href.endsWith('/tracks0_0.htm') && "
+                              "frames['album'].document.readyState == 'complete'"));
+    EXPECT_EQ(Js(page, "location.href").toUrl(), QUrl::fromLocalFile(index));
+    EXPECT_EQ(Js(page, "frames['album'].document.querySelector('h1').textContent").toString(), "First Light");
+    EXPECT_EQ(Js(page, "Array.from(frames['album'].document.images).map(i => i.complete && i.naturalWidth == 8)"
+                       ".join()")
+                  .toString(),
+              "true");
+    const QStringList firstLinks = Targets(page, "album", Local, "href");
+    EXPECT_EQ(firstLinks, QStringList({root + "/Rock/My Song.mp3", root + "/Rock/Second #2.mp3",
+                                       root + "/tracks0_0.m3u"}));
+    for (const QString& f : firstLinks)
+        EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString();
+    EXPECT_EQ(Js(page, "frames['album'].document.querySelectorAll('a[href]')[3].href").toString(),
+              QString(HomePageAddress));
+
+    // The Cyrillic artist opens the same way, and its song link resolves.
+    Js(page, "frames['list'].document.getElementsByName('art1')[0].click()");
+    EXPECT_EQ(Js(page, albums.arg(1)).toString(), "block");
+    EXPECT_EQ(Js(page, "frames['list'].document.querySelector('a[href=\"tracks1_0.htm\"]').textContent.trim()")
+                  .toString(),
+              album2);
+    Js(page, "frames['list'].document.querySelector('a[href=\"tracks1_0.htm\"]').click()");
+    ASSERT_TRUE(WaitFor(page, "frames['album'].location.href.endsWith('/tracks1_0.htm') && "
+                              "frames['album'].document.readyState == 'complete'"));
+    EXPECT_EQ(Js(page, "frames['album'].document.querySelector('h1').textContent").toString(), album2);
+    EXPECT_EQ(Js(page, "frames['album'].document.querySelector('a').textContent").toString(), "1. " + song2);
+    const QStringList links = Targets(page, "album", Local, "href");
+    EXPECT_EQ(links, QStringList({root + "/" + file2, root + "/tracks1_0.m3u"}));
+    for (const QString& f : links)
+        EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString();
+}
