@@ -171,16 +171,34 @@ bool InsideAlbumDir(const std::string& albumDir, const std::string& currentDir,
     return true;
 }
 
+void SetTypedAlbumDir(State& s, const std::string& typed, const std::string& currentDir)
+{
+    s.AlbumDir = typed;
+    s.AlbumDirBase = currentDir;
+    s.AlbumDirBaseFor = typed;
+}
+
+namespace {
+
+// An AlbumDir set elsewhere (an opened album file) has no remembered base.
+const std::string& BaseOf(const State& s, const std::string& currentDir)
+{
+    if (!s.AlbumDirBase.empty() && s.AlbumDir == s.AlbumDirBaseFor)
+        return s.AlbumDirBase;
+    return currentDir;
+}
+
+}  // namespace
+
 std::string AlbumFolder(const State& s, const std::string& currentDir)
 {
-    return AbsoluteAlbumDir(s.AlbumDir, s.AlbumDirBase.empty() ? currentDir : s.AlbumDirBase);
+    return AbsoluteAlbumDir(s.AlbumDir, BaseOf(s, currentDir));
 }
 
 bool InsideAlbumDir(const State& s, const std::string& currentDir, const std::string& fullName,
                     std::string* relative)
 {
-    return InsideAlbumDir(s.AlbumDir, s.AlbumDirBase.empty() ? currentDir : s.AlbumDirBase,
-                          fullName, relative);
+    return InsideAlbumDir(s.AlbumDir, BaseOf(s, currentDir), fullName, relative);
 }
 
 }  // namespace musalbum

@@ -50,9 +50,10 @@ struct State {
 
     // Album directory and album file.
     std::string AlbumDir;
-    // The current directory a relative AlbumDir was typed against; empty means
-    // the process's current directory at the time of use.
+    // The current directory a relative AlbumDir was typed against; it applies
+    // while AlbumDir still equals AlbumDirBaseFor (see SetTypedAlbumDir).
     std::string AlbumDirBase;
+    std::string AlbumDirBaseFor;
     bool AlbumDirSet = false;
     bool AlbumFileKnown = false;
     std::string AlbumFileName;
@@ -113,8 +114,10 @@ std::string AbsoluteAlbumDir(const std::string& albumDir, const std::string& cur
 // boundary; then *relative gets the path below the album directory.
 bool InsideAlbumDir(const std::string& albumDir, const std::string& currentDir,
                     const std::string& fullName, std::string* relative);
-// The absolute folder of s.AlbumDir, taken against s.AlbumDirBase when that is
-// known and against currentDir otherwise.
+// AlbumDir := typed, remembering the current directory it was typed against.
+void SetTypedAlbumDir(State& s, const std::string& typed, const std::string& currentDir);
+// The absolute folder of s.AlbumDir, taken against the folder it was typed
+// against when known and against currentDir otherwise.
 std::string AlbumFolder(const State& s, const std::string& currentDir);
 // InsideAlbumDir for the state's album directory.
 bool InsideAlbumDir(const State& s, const std::string& currentDir, const std::string& fullName,

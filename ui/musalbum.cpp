@@ -11,7 +11,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QWindow>
 
 #include "core/texts.h"
 
@@ -43,15 +48,61 @@ void Colorize(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 
+// The lists' items are 19 design units high.
+class ItemHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(U(19));
+        return s;
+    }
+};
+
+// Outer size of the main window in design units.
+constexpr int OuterWidth = 657;
+constexpr int OuterHeight = 312;
+// A usual frame (borders and title bar) at 96 dpi, until the real one is known.
+constexpr int FrameWidth = 8;
+constexpr int FrameHeight = 30;
+
+// The list has no selected item: none is current, or the edit field was typed over.
+bool NoSelection(const QComboBox* c)
+{
+    int i = c->currentIndex();
+    return i < 0 || c->currentText() != c->itemText(i);
+}
+
 }  // namespace
+
+void FillList(QComboBox* c, const QStringList& items)
+{
+    QSignalBlocker block(c);
+    c->clear();
+    c->addItems(items);
+    c->clearEditText();
+}
+
+void SelectItem(QComboBox* c, int i)
+{
+    QSignalBlocker block(c);
+    if (i < 0 || i >= c->count())
+        i = -1;
+    c->setCurrentIndex(i);
+    c->setEditText(i >= 0 ? c->itemText(i) : QString());
+}
+
+void SelectLastItem(QComboBox* c) { SelectItem(c, c->count() - 1); }
 
 TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
 {
     auto* central = new QWidget(this);
     setCentralWidget(central);
     setWindowTitle("RiderAzovu");
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    // System menu and close box; no minimise or maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(MakeFont("MS Sans Serif", 13));
 
     auto button = [&](QPushButton*& b, const char* name, int x, int y, int w, int h) {
@@ -64,14 +115,16 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
         c->setObjectName(name);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        c->setCompleter(nullptr);  // typing must not pick items by itself
+        // Qt picks glyphs per script, so Cyrillic names show in this font or a fallback.
         c->setFont(MakeFont("Arial", 17, true));
-        Colorize(c, QColor(0, 128, 128));
+        Colorize(c, QColor(0, 128, 128));  // teal
         QPalette p = c->palette();
-        p.setColor(QPalette::Base, palette().color(QPalette::Window));
+        p.setColor(QPalette::Base, QApplication::palette("QMenu").color(QPalette::Window));
         p.setColor(QPalette::Text, QColor(0, 128, 128));
         c->setPalette(p);
+        c->setItemDelegate(new ItemHeightDelegate(c));
         Place(c, 136, y, 249, 27);
-        c->installEventFilter(this);
         c->lineEdit()->installEventFilter(this);
     };
     auto label = [&](QLabel*& l, const char* name, int y) {
@@ -219,12 +272,13 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     connect(BitBtn4, &QPushButton::clicked, this, &TRiderAzovu::Directory1Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TRiderAzovu::Createwebalbum1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TRiderAzovu::BitBtn2Click);
+    // A list changes when the user picks an item or types into its edit field.
     connect(ComboBox1, &QComboBox::activated, this, &TRiderAzovu::ComboBox1Change);
-    connect(ComboBox1, &QComboBox::editTextChanged, this, &TRiderAzovu::ComboBox1Change);
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TRiderAzovu::ComboBox1Change);
     connect(ComboBox2, &QComboBox::activated, this, &TRiderAzovu::ComboBox2Change);
-    connect(ComboBox2, &QComboBox::editTextChanged, this, &TRiderAzovu::ComboBox2Change);
+    connect(ComboBox2->lineEdit(), &QLineEdit::textEdited, this, &TRiderAzovu::ComboBox2Change);
     connect(ComboBox3, &QComboBox::activated, this, &TRiderAzovu::ComboBox3Change);
-    connect(ComboBox3, &QComboBox::editTextChanged, this, &TRiderAzovu::ComboBox3Change);
+    connect(ComboBox3->lineEdit(), &QLineEdit::textEdited, this, &TRiderAzovu::ComboBox3Change);
 
     connect(Open1, &QAction::triggered, this, &TRiderAzovu::Open1Click);
     connect(Createwebalbum1, &QAction::triggered, this, &TRiderAzovu::Createwebalbum1Click);
@@ -252,8 +306,9 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     connect(Autor1, &QAction::triggered, this, &TRiderAzovu::Autor1Click);
     connect(Lic1, &QAction::triggered, this, &TRiderAzovu::Lic1Click);
 
-    // Outer size 657 x 312 design units.
-    resize(U(657) - 8, U(312) - 30);
+    // Outer size 657 x 312 design units; corrected to the real frame once shown.
+    resize(U(OuterWidth) - FrameWidth, U(OuterHeight) - FrameHeight);
+    installEventFilter(this);
     FormCreate();
 }
 
@@ -363,19 +418,100 @@ void TRiderAzovu::BitBtn1Click()
 
 void TRiderAzovu::BitBtn2Click() { close(); }
 
-// Selection lists: filled in by the catalog commands' work.
-void TRiderAzovu::Boxes() {}
-void TRiderAzovu::SongBoxes() {}
-void TRiderAzovu::ComboBox1Change() {}
-void TRiderAzovu::ComboBox2Change() {}
-void TRiderAzovu::ComboBox3Change() {}
-void TRiderAzovu::ComboBox1KeyUp() {}
-void TRiderAzovu::ComboBox2KeyUp() {}
-void TRiderAzovu::ComboBox3KeyUp() {}
+void TRiderAzovu::Boxes()
+{
+    FillList(ComboBox2, {});
+    if (state.ArtistCount <= 0 || state.CurArtist >= state.ArtistCount || state.CurArtist < 0) {
+        FillList(ComboBox3, {});
+        return;
+    }
+    const TArtist& artist = state.Artists[std::size_t(state.CurArtist)];
+    QStringList names;
+    for (int i = 0; i < artist.AlbumCount; ++i)
+        names << Q(artist.Albums[std::size_t(i)].Name);
+    FillList(ComboBox2, names);
+    SelectItem(ComboBox2, 0);
+    state.CurAlbum = ComboBox2->currentIndex();
+    SongBoxes();
+}
+
+void TRiderAzovu::SongBoxes()
+{
+    FillList(ComboBox3, {});
+    if (state.ArtistCount <= 0 || state.CurArtist >= state.ArtistCount || state.CurArtist < 0)
+        return;
+    const TArtist& artist = state.Artists[std::size_t(state.CurArtist)];
+    QStringList titles;
+    if (artist.AlbumCount > 0 && state.CurAlbum >= 0 && state.CurAlbum < artist.AlbumCount) {
+        const TAlbum& album = artist.Albums[std::size_t(state.CurAlbum)];
+        for (int i = 0; i < album.SongCount; ++i)
+            titles << Q(album.Songs[std::size_t(i)].Title);
+    }
+    FillList(ComboBox3, titles);
+    SelectItem(ComboBox3, 0);
+    state.CurSong = ComboBox3->currentIndex();
+}
+
+void TRiderAzovu::ComboBox1Change()
+{
+    if (NoSelection(ComboBox1))
+        SelectItem(ComboBox1, 0);
+    state.CurArtist = ComboBox1->currentIndex();
+    Boxes();
+}
+
+void TRiderAzovu::ComboBox2Change()
+{
+    if (NoSelection(ComboBox2))
+        SelectItem(ComboBox2, 0);
+    state.CurAlbum = ComboBox2->currentIndex();
+    SongBoxes();
+}
+
+void TRiderAzovu::ComboBox3Change()
+{
+    if (NoSelection(ComboBox3))
+        SelectItem(ComboBox3, 0);
+    state.CurSong = ComboBox3->currentIndex();
+}
+
+// The edit fields are no way to enter names: a key release undoes what was typed.
+void TRiderAzovu::ComboBox1KeyUp() { SelectItem(ComboBox1, state.CurArtist); }
+void TRiderAzovu::ComboBox2KeyUp() { SelectItem(ComboBox2, state.CurAlbum); }
+void TRiderAzovu::ComboBox3KeyUp() { SelectItem(ComboBox3, state.CurSong); }
 
 bool TRiderAzovu::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        if (watched == ComboBox1->lineEdit())
+            ComboBox1KeyUp();
+        else if (watched == ComboBox2->lineEdit())
+            ComboBox2KeyUp();
+        else if (watched == ComboBox3->lineEdit())
+            ComboBox3KeyUp();
+    } else if (watched == this && event->type() == QEvent::Show && !shownOnce) {
+        shownOnce = true;
+        CenterOnScreen();
+        // The window manager tells the frame only after mapping the window.
+        QTimer::singleShot(100, this, [this] { CenterOnScreen(); });
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TRiderAzovu::CenterOnScreen()
+{
+    QSize frame(FrameWidth, FrameHeight);
+    if (QWindow* w = windowHandle()) {
+        QMargins m = w->frameMargins();
+        if (!m.isNull())
+            frame = QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    resize(U(OuterWidth) - frame.width(), U(OuterHeight) - frame.height());
+    if (QScreen* screen = this->screen()) {
+        QRect area = screen->availableGeometry();
+        QSize outer(U(OuterWidth), U(OuterHeight));
+        move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
+    }
 }
 
 }  // namespace musalbum

@@ -14,6 +14,13 @@ class QPushButton;
 
 namespace musalbum {
 
+// The three lists, changed by the program rather than the user: no change handler runs.
+// Selects item i and shows its text in the edit field (empty when there is no such item).
+void SelectItem(QComboBox* list, int i);
+void SelectLastItem(QComboBox* list);
+// Replaces the items; the edit field ends empty.
+void FillList(QComboBox* list, const QStringList& items);
+
 class TRiderAzovu : public QMainWindow {
     Q_OBJECT
 public:
@@ -104,6 +111,9 @@ public:
     // Artist, album and song helpers (musalbum_catalog.cpp).
     void AddArtist();
     void AddAlb();
+    // A file inside the album directory from a file dialog: false when cancelled;
+    // raises text 25 when the file lies outside.
+    bool ChooseAlbumFile(TFileDialog& dialog, std::string* fullName, std::string* relative);
 
 public slots:
     void ComboBox1Change();
@@ -157,6 +167,11 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Outer size 657 x 312 design units, centred on the screen.
+    void CenterOnScreen();
+    bool shownOnce = false;
 };
 
 }  // namespace musalbum

@@ -1,21 +1,277 @@
+// The catalog commands of the main window: artists, albums, songs and the album directory.
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <memory>
+
+#include "Unit1.h"
+#include "Unit3.h"
+#include "core/errors.h"
+#include "core/texts.h"
 #include "musalbum.h"
 
 namespace musalbum {
 
-void TRiderAzovu::ShowNameEntry() {}
-void TRiderAzovu::AddArtist() {}
-void TRiderAzovu::AddAlb() {}
-void TRiderAzovu::New1Click() {}
-void TRiderAzovu::Ren1Click() {}
-void TRiderAzovu::Delete1Click() {}
-void TRiderAzovu::Alphabetically1Click() {}
-void TRiderAzovu::NewAlbClick() {}
-void TRiderAzovu::Ren2Click() {}
-void TRiderAzovu::Delete2Click() {}
-void TRiderAzovu::Image1Click() {}
-void TRiderAzovu::NewSongClick() {}
-void TRiderAzovu::Ren3Click() {}
-void TRiderAzovu::DelSongClick() {}
-void TRiderAzovu::Directory1Click() {}
+namespace {
+
+void RemoveItem(QComboBox* c, int i)
+{
+    QSignalBlocker block(c);
+    if (i >= 0 && i < c->count())
+        c->removeItem(i);
+}
+
+void ReplaceItem(QComboBox* c, int i, const QString& text)
+{
+    QSignalBlocker block(c);
+    if (i >= 0 && i < c->count())
+        c->setItemText(i, text);
+}
+
+}  // namespace
+
+// The shared protocol of every caller: the caller sets and clears the mode flag
+// around this and then reads NameAccepted and EnteredName.
+void TRiderAzovu::ShowNameEntry()
+{
+    state.NameAccepted = false;
+    std::unique_ptr<TAddName> dialog(new TAddName(state, this));
+    AddName = dialog.get();
+    dialog->exec();
+    AddName = nullptr;
+}
+
+// ---- Artists ----
+
+void TRiderAzovu::AddArtist()
+{
+    ShowNameEntry();
+    if (!state.NameAccepted)
+        return;
+    AppendArtist(state, state.EnteredName);
+    {
+        QSignalBlocker block(ComboBox1);
+        ComboBox1->addItem(Q(state.EnteredName));
+    }
+    SelectLastItem(ComboBox1);
+    state.CurArtist = ComboBox1->currentIndex();
+    Boxes();
+}
+
+void TRiderAzovu::New1Click() { AddArtist(); }
+
+void TRiderAzovu::Ren1Click()
+{
+    if (state.ArtistCount <= 0 || state.CurArtist < 0 || state.CurArtist >= state.ArtistCount)
+        return;
+    TArtist& artist = state.Artists[std::size_t(state.CurArtist)];
+    state.EnteredName = artist.Name;
+    state.RenameMode = true;
+    ShowNameEntry();
+    state.RenameMode = false;
+    if (!state.NameAccepted)
+        return;
+    artist.Name = state.EnteredName;
+    ReplaceItem(ComboBox1, state.CurArtist, Q(state.EnteredName));
+    SelectItem(ComboBox1, state.CurArtist);
+}
+
+void TRiderAzovu::Delete1Click()
+{
+    if (state.ArtistCount > 0 && (state.CurArtist < 0 || state.CurArtist >= state.ArtistCount))
+        return;  // no current artist to remove
+    RemoveArtist(state, state.CurArtist);
+    RemoveItem(ComboBox1, state.CurArtist);
+    SelectLastItem(ComboBox1);
+    state.CurArtist = ComboBox1->currentIndex();
+    if (state.ArtistCount == 0)
+        SelectItem(ComboBox1, -1);
+    Boxes();
+}
+
+void TRiderAzovu::Alphabetically1Click()
+{
+    if (state.ArtistCount <= 1)
+        return;
+    SortArtists(state);
+    state.CurArtist = 0;
+    QStringList names;
+    names.reserve(state.ArtistCount);
+    for (std::int32_t i = 0; i < state.ArtistCount; ++i)
+        names << Q(state.Artists[std::size_t(i)].Name);
+    {
+        QSignalBlocker block(ComboBox1);
+        ComboBox1->clear();
+        ComboBox1->addItems(names);
+    }
+    SelectItem(ComboBox1, 0);
+    Boxes();
+}
+
+// ---- Albums ----
+
+namespace {
+
+// The current artist, or nullptr when there is none.
+TArtist* CurrentArtist(State& s)
+{
+    if (s.ArtistCount <= 0 || s.CurArtist < 0 || s.CurArtist >= s.ArtistCount)
+        return nullptr;
+    return &s.Artists[std::size_t(s.CurArtist)];
+}
+
+// The current album, or nullptr when the current artist has none.
+TAlbum* CurrentAlbum(State& s)
+{
+    TArtist* artist = CurrentArtist(s);
+    if (!artist || s.CurAlbum < 0 || s.CurAlbum >= artist->AlbumCount)
+        return nullptr;
+    return &artist->Albums[std::size_t(s.CurAlbum)];
+}
+
+}  // namespace
+
+void TRiderAzovu::AddAlb()
+{
+    TArtist* artist = CurrentArtist(state);
+    if (!artist)
+        throw AppError(state.T(2) + "???");
+    if (artist->AlbumCount >= SlotCapacity)
+        throw AppError(state.T(TextCapacity));
+    ShowNameEntry();
+    if (!state.NameAccepted)
+        return;
+    AppendAlbum(state, state.CurArtist, state.EnteredName);
+    Boxes();
+}
+
+void TRiderAzovu::NewAlbClick() { AddAlb(); }
+
+void TRiderAzovu::Ren2Click()
+{
+    TAlbum* album = CurrentAlbum(state);
+    if (!album)
+        return;
+    state.EnteredName = album->Name;
+    state.RenameMode = true;
+    ShowNameEntry();
+    state.RenameMode = false;
+    if (!state.NameAccepted)
+        return;
+    album->Name = state.EnteredName;
+    ReplaceItem(ComboBox2, state.CurAlbum, Q(state.EnteredName));
+    SelectItem(ComboBox2, state.CurAlbum);
+}
+
+void TRiderAzovu::Delete2Click()
+{
+    if (!CurrentAlbum(state))
+        return;
+    RemoveAlbum(state, state.CurArtist, state.CurAlbum);
+    RemoveItem(ComboBox2, state.CurAlbum);
+    SelectLastItem(ComboBox2);
+    state.CurAlbum = ComboBox2->currentIndex();
+    if (state.Artists[std::size_t(state.CurArtist)].AlbumCount == 0)
+        SelectItem(ComboBox2, -1);
+    SongBoxes();
+}
+
+// Asks a file dialog for a file inside the album directory. False when the user
+// cancels; the file's path below the album directory in *relative otherwise.
+// The dialog's next start is the chosen file's folder, even when the test fails.
+bool TRiderAzovu::ChooseAlbumFile(TFileDialog& dialog, std::string* fullName, std::string* relative)
+{
+    if (!dialog.Execute(this))
+        return false;
+    *fullName = S(dialog.FileName);
+    dialog.InitialDir = Q(FolderOfFile(*fullName));
+    if (!InsideAlbumDir(state, CurrentDir(), *fullName, relative))
+        throw AppError(state.T(25) + " " + state.AlbumDir);
+    return true;
+}
+
+void TRiderAzovu::Image1Click()
+{
+    TAlbum* album = CurrentAlbum(state);
+    if (!album || album->Name.empty())
+        return;
+    std::string fullName, relative;
+    if (!ChooseAlbumFile(OpenDialog3, &fullName, &relative))
+        return;
+    album->Cover = relative;
+}
+
+// ---- Songs ----
+
+void TRiderAzovu::NewSongClick()
+{
+    TAlbum* album = CurrentAlbum(state);
+    if (!album)
+        throw AppError(state.T(14) + "???");
+    if (album->SongCount >= SlotCapacity)
+        throw AppError(state.T(TextCapacity));
+    std::string fullName, relative;
+    if (!ChooseAlbumFile(OpenDialog2, &fullName, &relative))
+        return;
+    state.CurSong = album->SongCount;
+    ReserveSong(state, state.CurArtist, state.CurAlbum, relative);
+    state.SongMode = true;
+    ShowNameEntry();
+    state.SongMode = false;
+    if (state.NameAccepted) {
+        if (state.EnteredName.empty())
+            state.EnteredName = FileNameOnly(fullName);
+        CommitSong(state, state.CurArtist, state.CurAlbum, state.EnteredName);
+    }
+    SongBoxes();
+}
+
+void TRiderAzovu::Ren3Click()
+{
+    TAlbum* album = CurrentAlbum(state);
+    if (!album || state.CurSong < 0 || state.CurSong >= album->SongCount)
+        return;
+    TSong& song = album->Songs[std::size_t(state.CurSong)];
+    state.EnteredName = song.Title;
+    state.RenameMode = true;
+    ShowNameEntry();
+    state.RenameMode = false;
+    if (!state.NameAccepted)
+        return;
+    song.Title = state.EnteredName;
+    ReplaceItem(ComboBox3, state.CurSong, Q(state.EnteredName));
+    SelectItem(ComboBox3, state.CurSong);
+}
+
+void TRiderAzovu::DelSongClick()
+{
+    TAlbum* album = CurrentAlbum(state);
+    if (!album || state.CurSong < 0 || state.CurSong >= album->SongCount)
+        return;
+    RemoveSong(state, state.CurArtist, state.CurAlbum, state.CurSong);
+    RemoveItem(ComboBox3, state.CurSong);
+    SelectLastItem(ComboBox3);
+    state.CurSong = ComboBox3->currentIndex();
+    if (album->SongCount == 0)
+        SelectItem(ComboBox3, -1);
+}
+
+// ---- Album directory ----
+
+void TRiderAzovu::Directory1Click()
+{
+    {
+        std::unique_ptr<TForm3> dialog(new TForm3(state, this));
+        Form3 = dialog.get();
+        dialog->exec();
+        Form3 = nullptr;
+    }
+    if (state.AlbumDirSet) {
+        // The folder itself, also when AlbumDir was typed relative to another one.
+        QString folder = Q(AlbumFolder(state, CurrentDir()));
+        SaveDialog1.InitialDir = folder;
+        OpenDialog1.InitialDir = folder;
+        OpenDialog2.InitialDir = folder;
+    }
+}
 
 }  // namespace musalbum

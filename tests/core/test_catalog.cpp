@@ -301,16 +301,16 @@ TEST(CatalogPaths, AlbumDirectoryTestAndRelativePath)
 TEST(CatalogPaths, RelativeAlbumDirIsTakenAgainstTheFolderItWasTypedIn)
 {
     State s;
-    s.AlbumDir = "music";
-    s.AlbumDirBase = "/home/u";
+    SetTypedAlbumDir(s, "music", "/home/u");
+    EXPECT_EQ(s.AlbumDir, "music");
     std::string rel;
     // The process has meanwhile moved into the album directory itself.
     EXPECT_EQ(AlbumFolder(s, "/home/u/music"), "/home/u/music");
     EXPECT_TRUE(InsideAlbumDir(s, "/home/u/music", "/home/u/music/a.mp3", &rel));
     EXPECT_EQ(rel, "a.mp3");
 
-    s.AlbumDirBase.clear();  // unknown: the current directory serves
-    EXPECT_EQ(AlbumFolder(s, "/srv"), "/srv/music");
+    s.AlbumDir = "other";  // set elsewhere: the current directory serves
+    EXPECT_EQ(AlbumFolder(s, "/srv"), "/srv/other");
     s.AlbumDir = "/abs/";
     EXPECT_EQ(AlbumFolder(s, "/srv"), "/abs");
 }

@@ -1,0 +1,261 @@
+// The album directory dialog: a typed path, or a folder browsed through the volume, folder and file lists.
+#include "Unit3.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+#include <QStyle>
+#include <QTreeView>
+
+#include "core/catalog.h"
+#include "core/errors.h"
+#include "platform.h"
+
+namespace musalbum {
+
+TForm3* Form3 = nullptr;
+
+namespace {
+
+int U(int designUnits) { return designUnits * 4 / 5; }
+
+void Place(QWidget* w, int x, int y, int width, int height)
+{
+    w->setGeometry(U(x), U(y), U(width), U(height));
+}
+
+// The root of the volume that holds a folder.
+QString VolumeRoot(const QString& folder)
+{
+    QStorageInfo volume(folder);
+    return volume.isValid() ? volume.rootPath() : QString(SystemDriveRoot);
+}
+
+}  // namespace
+
+TForm3::TForm3(State& s, QWidget* owner) : QDialog(owner), state(s)
+{
+    setObjectName("Form3");
+    // A title bar without buttons: no system menu, no close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    resize(U(459) - 8, U(379) - 30);  // outer size less a usual frame
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(0, 0, width(), U(25));
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont labelFont("MS Sans Serif");
+    labelFont.setPixelSize(U(20));
+    Label1->setFont(labelFont);
+    QPalette p = Label1->palette();
+    p.setColor(QPalette::WindowText, QColor(128, 0, 0));  // maroon
+    Label1->setPalette(p);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    Place(Edit1, 24, 32, 297, 24);
+    Button1 = new QPushButton("-->", this);
+    Button1->setObjectName("Button1");
+    Place(Button1, 360, 32, 57, 25);
+    Button1->setAutoDefault(false);
+
+    DriveComboBox1 = new QComboBox(this);
+    DriveComboBox1->setObjectName("DriveComboBox1");
+    Place(DriveComboBox1, 240, 64, 209, 22);
+    DriveComboBox1->hide();
+
+    folders = new QFileSystemModel(this);
+    folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folders->setReadOnly(true);
+    DirectoryListBox1 = new QTreeView(this);
+    DirectoryListBox1->setObjectName("DirectoryListBox1");
+    Place(DirectoryListBox1, 240, 88, 209, 201);
+    DirectoryListBox1->setModel(folders);
+    for (int c = 1; c < folders->columnCount(); ++c)
+        DirectoryListBox1->hideColumn(c);
+    DirectoryListBox1->header()->hide();
+    DirectoryListBox1->hide();
+
+    files = new QFileSystemModel(this);
+    files->setFilter(QDir::Files);
+    files->setReadOnly(true);
+    FileListBox1 = new QListView(this);
+    FileListBox1->setObjectName("FileListBox1");
+    Place(FileListBox1, 24, 64, 185, 225);
+    FileListBox1->setModel(files);
+    FileListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    FileListBox1->hide();
+
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
+    BitBtn1->setObjectName("BitBtn1");
+    Place(BitBtn1, 144, 312, 75, 25);
+    BitBtn1->setDefault(true);
+    BitBtn1->setAutoDefault(true);
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "Cancel", this);
+    BitBtn2->setObjectName("BitBtn2");
+    Place(BitBtn2, 240, 312, 75, 25);
+    BitBtn2->setAutoDefault(false);
+
+    FillDrives();
+
+    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(DriveComboBox1, &QComboBox::activated, this, &TForm3::DriveComboBox1Click);
+    connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TForm3::DirectoryListBox1Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm3::Button2Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm3::Button3Click);
+
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, DriveComboBox1);
+    setTabOrder(DriveComboBox1, DirectoryListBox1);
+    setTabOrder(DirectoryListBox1, FileListBox1);
+    setTabOrder(FileListBox1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+
+    if (QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormCreate();
+}
+
+void TForm3::FillDrives()
+{
+    QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
+    std::sort(volumes.begin(), volumes.end(), [](const QStorageInfo& a, const QStorageInfo& b) {
+        return a.rootPath() < b.rootPath();
+    });
+    QSignalBlocker block(DriveComboBox1);
+    DriveComboBox1->clear();
+    for (const QStorageInfo& v : volumes) {
+        if (!v.isValid())
+            continue;
+        QString root = v.rootPath();
+        if (DriveComboBox1->findData(root) >= 0)
+            continue;
+        QString label = v.displayName();
+        QString text = label.isEmpty() || label == root ? root : root + "  [" + label + "]";
+        DriveComboBox1->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), text, root);
+    }
+    if (DriveComboBox1->findData(QString(SystemDriveRoot)) < 0)
+        DriveComboBox1->insertItem(0, style()->standardIcon(QStyle::SP_DriveHDIcon),
+                                   SystemDriveRoot, QString(SystemDriveRoot));
+}
+
+void TForm3::FormCreate()
+{
+    setWindowTitle(Q(state.T(21)));
+    Label1->setText(Q(state.T(22)));
+    QString current = Q(CurrentDir());
+    Edit1->setText(current);
+    SetFolder(current);
+    Edit1->setText(current);  // exactly as the system reports it
+}
+
+QString TForm3::CurrentFolder() const
+{
+    QModelIndex i = DirectoryListBox1->currentIndex();
+    return i.isValid() ? folders->filePath(i) : QString();
+}
+
+int TForm3::DriveIndexOf(const QString& folder) const
+{
+    int i = DriveComboBox1->findData(VolumeRoot(folder));
+    return i >= 0 ? i : DriveComboBox1->findData(QString(SystemDriveRoot));
+}
+
+void TForm3::SetFolder(const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    QString absolute = QDir(folder).absolutePath();
+    int drive = DriveIndexOf(absolute);
+    QString root = DriveComboBox1->itemData(drive).toString();
+    {
+        QSignalBlocker block(DriveComboBox1);
+        DriveComboBox1->setCurrentIndex(drive);
+    }
+    if (folders->rootPath() != root)
+        DirectoryListBox1->setRootIndex(folders->setRootPath(root));
+    QModelIndex index = folders->index(absolute);
+    if (!index.isValid())
+        return;
+    DirectoryListBox1->scrollTo(index);
+    if (DirectoryListBox1->currentIndex() == index)
+        DirectoryListBox1Change();
+    else
+        DirectoryListBox1->setCurrentIndex(index);  // the change handler follows
+}
+
+void TForm3::SetDrive(const QString& root)
+{
+    int i = DriveComboBox1->findData(root);
+    if (i < 0)
+        return;
+    {
+        QSignalBlocker block(DriveComboBox1);
+        DriveComboBox1->setCurrentIndex(i);
+    }
+    DriveComboBox1Change();
+}
+
+void TForm3::Button1Click()
+{
+    DriveComboBox1->show();
+    DirectoryListBox1->show();
+    FileListBox1->show();
+}
+
+void TForm3::DriveComboBox1Click(int index)
+{
+    QString root = DriveComboBox1->itemData(index).toString();
+    QFileInfo info(root);
+    if (info.isDir() && info.isReadable()) {
+        DriveComboBox1Change();
+        return;
+    }
+    SetDrive(SystemDriveRoot);
+    throw AppError(state.T(24) + S(root) + "!!!");
+}
+
+void TForm3::DriveComboBox1Change()
+{
+    QString root = DriveComboBox1->currentData().toString();
+    QString folder = lastFolderOfDrive.value(root, root);
+    if (!QFileInfo(folder).isDir())
+        folder = root;
+    SetFolder(folder);
+    Edit1->setText(CurrentFolder());
+}
+
+void TForm3::DirectoryListBox1Change()
+{
+    QString folder = CurrentFolder();
+    if (folder.isEmpty())
+        return;
+    lastFolderOfDrive[DriveComboBox1->currentData().toString()] = folder;
+    FileListBox1->setRootIndex(files->setRootPath(folder));
+    Edit1->setText(folder);
+}
+
+void TForm3::Button2Click()
+{
+    accept();  // the dialog ends even when the folder is refused
+    std::string typed = S(Edit1->text());
+    SetTypedAlbumDir(state, typed, CurrentDir());
+    if (!SetCurrentDir(typed))
+        throw AppError(state.T(23) + typed);
+    state.AlbumDirSet = true;
+}
+
+void TForm3::Button3Click() { reject(); }
+
+}  // namespace musalbum

@@ -1,0 +1,66 @@
+// The album directory dialog: a typed path, or a folder browsed through the volume, folder and file lists.
+#pragma once
+#include <QDialog>
+#include <QMap>
+#include <string>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QTreeView;
+
+namespace musalbum {
+
+struct State;
+
+class TForm3 : public QDialog {
+    Q_OBJECT
+public:
+    // Writes AlbumDir and AlbumDirSet of state.
+    TForm3(State& state, QWidget* owner);
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button1 = nullptr;           // "-->"
+    QComboBox* DriveComboBox1 = nullptr;      // mounted volumes; item data: the volume's root
+    QTreeView* DirectoryListBox1 = nullptr;   // folders of the current volume
+    QListView* FileListBox1 = nullptr;        // files of the current folder, for looking only
+    QPushButton* BitBtn1 = nullptr;           // OK
+    QPushButton* BitBtn2 = nullptr;           // Cancel
+
+    void FormCreate();
+    // The folder list's current folder ("" when none).
+    QString CurrentFolder() const;
+    // Moves the folder list (and with it the file list) to a folder.
+    void SetFolder(const QString& folder);
+    // Makes the volume holding `root` the drive list's drive.
+    void SetDrive(const QString& root);
+
+public slots:
+    void Button1Click();
+    void DriveComboBox1Click(int index);
+    void DriveComboBox1Change();
+    void DirectoryListBox1Change();
+    void Button2Click();  // OK
+    void Button3Click();  // Cancel
+
+private:
+    void FillDrives();
+    int DriveIndexOf(const QString& folder) const;
+
+    State& state;
+    QFileSystemModel* folders = nullptr;
+    QFileSystemModel* files = nullptr;
+    QMap<QString, QString> lastFolderOfDrive;  // a volume's root -> its last folder
+};
+
+// The dialog while it is shown.
+extern TForm3* Form3;
+
+// The volume root that stands for drive C.
+inline const char* SystemDriveRoot = "/";
+
+}  // namespace musalbum
