@@ -24,14 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Crlf(std::initializer_list<std::string> lines)
-{
-    std::string out;
-    for (const std::string& l : lines)
-        out += l + "\r\n";
-    return out;
-}
-
 std::string Crlf(const Lines& lines)
 {
     std::string out;
