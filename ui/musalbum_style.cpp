@@ -1,12 +1,60 @@
+#include "Framesize.h"
+#include "Template.h"
+#include "Unit11.h"
 #include "musalbum.h"
 
 namespace musalbum {
 
-void TRiderAzovu::Headerframe1Click() {}
-void TRiderAzovu::Artistlistframe1Click() {}
-void TRiderAzovu::Tracksframe1Click() {}
-void TRiderAzovu::Framesize1Click() {}
-void TRiderAzovu::AddCopyright1Click() {}
-void TRiderAzovu::SiteURL1Click() {}
+namespace {
+
+// One frame command: the dialog in the frame's variant, then EditStyle copied
+// whole into the frame's style however the dialog ended.
+void EditFrame(TRiderAzovu& window, int captionText, TFrameStyle& target)
+{
+    State& s = window.state;
+    s.EditedFrame = s.T(captionText);
+    {
+        TForm10 form(s, &window);
+        form.exec();
+    }
+    target = s.EditStyle;
+}
+
+}  // namespace
+
+void TRiderAzovu::Headerframe1Click() { EditFrame(*this, 28, state.HeaderStyle); }
+void TRiderAzovu::Artistlistframe1Click() { EditFrame(*this, 30, state.ListStyle); }
+void TRiderAzovu::Tracksframe1Click() { EditFrame(*this, 31, state.TracksStyle); }
+
+void TRiderAzovu::Framesize1Click()
+{
+    TFrameSizeForm form(state, this);
+    form.exec();
+}
+
+void TRiderAzovu::AddCopyright1Click()
+{
+    TForm11 form(state, this);
+    form.exec();
+}
+
+void TRiderAzovu::SiteURL1Click()
+{
+    state.URLMode = true;
+    struct ClearMode {
+        bool& flag;
+        ~ClearMode() { flag = false; }
+    } clear{state.URLMode};
+    ShowNameEntry();
+    state.URLMode = false;
+    if (!state.NameAccepted) {
+        state.UseSiteURL = false;
+        return;
+    }
+    state.SiteURL = state.EnteredName;
+    if (!state.SiteURL.empty() && (state.SiteURL.back() == '/' || state.SiteURL.back() == '\\'))
+        state.SiteURL.pop_back();
+    state.UseSiteURL = true;
+}
 
 }  // namespace musalbum

@@ -1,0 +1,343 @@
+// The frame style dialog driven as a user would: variants, choosers, the
+// background file copy and the copy of the edited style into the frame.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Template.h"
+#include "core/texts.h"
+#include "musalbum.h"
+#include "ui_helpers.h"
+
+using namespace musalbum;
+using namespace musalbum::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+// Opens a frame dialog with the given command, runs `act` on it, then presses OK.
+void RunFrameDialog(TRiderAzovu& w, void (TRiderAzovu::*command)(),
+                    const std::function<void(TForm10*)>& act)
+{
+    bool shown = false;
+    OnNextModal<TForm10>([&](TForm10* f) {
+        shown = true;
+        act(f);
+        QTest::mouseClick(f->BitBtn2, Qt::LeftButton);
+    });
+    (w.*command)();
+    EXPECT_TRUE(shown);
+}
+
+struct FrameStyleTest : ::testing::Test {
+    ScriptedDialogsScope scope;
+    ScriptedDialogs& dialogs = scope.dialogs;
+    TRiderAzovu w;
+    QTemporaryDir albumDir;
+    QTemporaryDir otherDir;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(albumDir.isValid());
+        ASSERT_TRUE(otherDir.isValid());
+        w.state.LangIndex = LangEnglish;
+        w.state.AlbumDir = S(albumDir.path());
+    }
+    std::string InAlbum(const std::string& name) { return S(albumDir.path()) + "/" + name; }
+    std::string InOther(const std::string& name) { return S(otherDir.path()) + "/" + name; }
+
+    // Chooses `file` as the background of the tracks frame, answering the
+    // question (if asked) with `yes`.
+    void ChooseBackground(const std::string& file, bool yes = true)
+    {
+        dialogs.files.push_back(Q(file));
+        dialogs.answers.push_back(yes);
+        RunFrameDialog(w, &TRiderAzovu::Tracksframe1Click,
+                       [](TForm10* f) { QTest::mouseClick(f->Button2, Qt::LeftButton); });
+    }
+};
+
+}  // namespace
+
+TEST_F(FrameStyleTest, VariantsShowTheirRowsAndCaptions)
+{
+    for (unsigned char lang : {LangRussian, LangEnglish}) {
+        w.state.LangIndex = lang;
+        struct { void (TRiderAzovu::*command)(); int text; bool header; bool albumFont; } cases[] = {
+            {&TRiderAzovu::Headerframe1Click, 28, true, false},
+            {&TRiderAzovu::Artistlistframe1Click, 30, false, true},
+            {&TRiderAzovu::Tracksframe1Click, 31, false, false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            RunFrameDialog(w, c.command, [&](TForm10* f) {
+                EXPECT_EQ(f->windowTitle(), Q(Text(27, lang)));
+                EXPECT_EQ(f->Label1->text(), Q(Text(c.text, lang)));
+                EXPECT_EQ(f->Label3->isVisible(), c.header);
+                EXPECT_EQ(f->Edit2->isVisible(), c.header);
+                EXPECT_EQ(f->BitBtn3->isVisible(), c.albumFont);
+                EXPECT_EQ(f->Button2->text(), Q(Text(26, lang)));
+                EXPECT_EQ(f->Label2->text(), Q(Text(32, lang)));
+                EXPECT_EQ(f->Button1->text(), Q(Text(33, lang)));
+                EXPECT_EQ(f->BitBtn1->text(), Q(Text(34, lang)));
+                if (c.header)
+                    EXPECT_EQ(f->Label3->text(), Q(Text(29, lang)));
+                if (c.albumFont)
+                    EXPECT_EQ(f->BitBtn3->text(), Q(Text(36, lang)));
+                EXPECT_TRUE(f->Edit1->text().isEmpty());
+                EXPECT_TRUE(f->BitBtn2->isDefault());
+                EXPECT_FALSE(f->windowFlags() & Qt::WindowCloseButtonHint);
+            });
+        }
+    }
+}
+
+TEST_F(FrameStyleTest, EscapeAndCloseDoNotEndTheDialog)
+{
+    RunFrameDialog(w, &TRiderAzovu::Tracksframe1Click, [](TForm10* f) {
+        QTest::keyClick(f, Qt::Key_Escape);
+        f->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(f->isVisible());
+    });
+}
+
+TEST_F(FrameStyleTest, HeaderTextWithoutAlbumFile)
+{
+    w.state.AlbumFileKnown = false;
+    w.state.HeaderText = "Old heading";
+    RunFrameDialog(w, &TRiderAzovu::Headerframe1Click,
+                   [](TForm10* f) { EXPECT_EQ(f->Edit2->text(), QString()); });
+    EXPECT_EQ(w.state.HeaderText, "Old heading");
+
+    RunFrameDialog(w, &TRiderAzovu::Headerframe1Click, [&](TForm10* f) {
+        QTest::keyClicks(f->Edit2, "N");
+        EXPECT_EQ(w.state.HeaderText, "N");  // follows the field at once
+        QTest::keyClicks(f->Edit2, "ew");
+        EXPECT_EQ(w.state.HeaderText, "New");
+    });
+    EXPECT_EQ(w.state.HeaderText, "New");
+}
+
+TEST_F(FrameStyleTest, HeaderTextWithAlbumFileStaysByteForByte)
+{
+    w.state.AlbumFileKnown = true;
+    // Bytes from an album file made elsewhere; not valid UTF-8.
+    const std::string heading = "Caf\xE9 music";
+    w.state.HeaderText = heading;
+    RunFrameDialog(w, &TRiderAzovu::Headerframe1Click,
+                   [](TForm10* f) { EXPECT_FALSE(f->Edit2->text().isEmpty()); });
+    EXPECT_EQ(w.state.HeaderText, heading);
+
+    w.state.HeaderText = "Plain";
+    RunFrameDialog(w, &TRiderAzovu::Headerframe1Click, [](TForm10* f) {
+        EXPECT_EQ(f->Edit2->text(), "Plain");
+        QTest::keyClick(f->Edit2, Qt::Key_End);
+        QTest::keyClicks(f->Edit2, "!");
+    });
+    EXPECT_EQ(w.state.HeaderText, "Plain!");
+}
+
+TEST_F(FrameStyleTest, WithoutAlbumFileEveryShowingStartsFromTheDefaults)
+{
+    w.state.AlbumFileKnown = false;
+    w.state.ListStyle.HasBackImage = 1;
+    w.state.ListStyle.BackImage.assign("old.jpg");
+    w.state.AlbumListFont.FontSize = 33;
+    w.state.AlbumListFont.FontName.assign("Courier");
+    w.state.EditStyle.HasBackColor = 1;
+    w.state.EditStyle.FontSize = 40;
+    RunFrameDialog(w, &TRiderAzovu::Artistlistframe1Click, [](TForm10*) {});
+
+    EXPECT_EQ(w.state.AlbumListFont.FontSize, 10);
+    EXPECT_EQ(w.state.AlbumListFont.FontName.str(), "Arial");
+    EXPECT_EQ(w.state.AlbumListFont.FontColor, 0x000088u);
+    EXPECT_EQ(w.state.ListStyle.FontSize, 10);
+    EXPECT_EQ(w.state.ListStyle.FontName.str(), "Arial");
+    EXPECT_EQ(w.state.ListStyle.FontColor, 0x000088u);
+    EXPECT_EQ(w.state.ListStyle.HasBackImage, 0);
+    EXPECT_EQ(w.state.ListStyle.HasBackColor, 0);
+    EXPECT_EQ(w.state.ListStyle.Image(), w.state.EditStyle.Image());
+
+    // The header frame too drops its start size of 18 for the dialog's 10.
+    RunFrameDialog(w, &TRiderAzovu::Headerframe1Click, [](TForm10*) {});
+    EXPECT_EQ(w.state.HeaderStyle.FontSize, 10);
+}
+
+TEST_F(FrameStyleTest, WithAlbumFileTheLastEditCarriesOver)
+{
+    w.state.AlbumFileKnown = true;
+    // Nothing edited since start: OK at once gives the all-zero style.
+    RunFrameDialog(w, &TRiderAzovu::Tracksframe1Click, [](TForm10*) {});
+    EXPECT_EQ(w.state.TracksStyle.Image(), TFrameStyle().Image());
+
+    dialogs.colors.push_back({true, QColor(0, 0, 255)});
+    RunFrameDialog(w, &TRiderAzovu::Headerframe1Click,
+                   [](TForm10* f) { QTest::mouseClick(f->BitBtn1, Qt::LeftButton); });
+    TFontStyle listFont = w.state.AlbumListFont;
+    listFont.FontSize = 27;
+    w.state.AlbumListFont = listFont;
+    RunFrameDialog(w, &TRiderAzovu::Artistlistframe1Click, [](TForm10*) {});
+    EXPECT_EQ(w.state.AlbumListFont.Image(), listFont.Image());  // not reset with an album file
+    EXPECT_EQ(w.state.ListStyle.HasBackColor, 1);
+    EXPECT_EQ(w.state.ListStyle.BackColor, 0x0000FFu);
+    EXPECT_EQ(w.state.ListStyle.Image(), w.state.HeaderStyle.Image());
+}
+
+TEST_F(FrameStyleTest, FontChoicesGoThroughTheColourRule)
+{
+    QFont chosen(QString(60, 'F'));
+    chosen.setPixelSize(16);
+    chosen.setBold(true);
+    chosen.setItalic(true);
+    dialogs.fonts.push_back({true, chosen, QColor(0x12, 0x34, 0x56)});
+    QFont listFont("Serif Face");
+    listFont.setPixelSize(22);
+    dialogs.fonts.push_back({true, listFont, QColor(255, 0, 0)});
+    dialogs.fonts.push_back({false, QFont(), QColor()});  // cancelled
+
+    RunFrameDialog(w, &TRiderAzovu::Artistlistframe1Click, [](TForm10* f) {
+        QTest::mouseClick(f->Button1, Qt::LeftButton);
+        QTest::mouseClick(f->BitBtn3, Qt::LeftButton);
+        QTest::mouseClick(f->BitBtn3, Qt::LeftButton);
+    });
+    EXPECT_TRUE(dialogs.fonts.empty());
+    const TFrameStyle& s = w.state.ListStyle;
+    EXPECT_EQ(s.FontSize, 16);
+    EXPECT_EQ(s.FontName.str(), std::string(50, 'F'));
+    EXPECT_EQ(s.FontColor, 0x123456u);
+    EXPECT_EQ(w.state.AlbumListFont.FontSize, 22);
+    EXPECT_EQ(w.state.AlbumListFont.FontName.str(), "Serif Face");
+    EXPECT_EQ(w.state.AlbumListFont.FontColor, 0xFF0000u);
+}
+
+TEST_F(FrameStyleTest, BackgroundColour)
+{
+    dialogs.colors.push_back({true, QColor(255, 0, 0)});
+    RunFrameDialog(w, &TRiderAzovu::Tracksframe1Click,
+                   [](TForm10* f) { QTest::mouseClick(f->BitBtn1, Qt::LeftButton); });
+    EXPECT_EQ(w.state.TracksStyle.HasBackColor, 1);
+    EXPECT_EQ(w.state.TracksStyle.BackColor, 0xFF0000u);
+
+    w.state.AlbumFileKnown = true;
+    dialogs.colors.push_back({false, QColor()});
+    RunFrameDialog(w, &TRiderAzovu::Tracksframe1Click,
+                   [](TForm10* f) { QTest::mouseClick(f->BitBtn1, Qt::LeftButton); });
+    EXPECT_EQ(w.state.TracksStyle.BackColor, 0xFF0000u);
+}
+
+TEST_F(FrameStyleTest, BackgroundFileIsCopiedIntoTheAlbumDirectory)
+{
+    const std::string source = InOther("sky.jpg");
+    WriteFile(source, "new picture");
+    std::string edit1;
+    dialogs.files.push_back(Q(source));
+    RunFrameDialog(w, &TRiderAzovu::Tracksframe1Click, [&](TForm10* f) {
+        QTest::mouseClick(f->Button2, Qt::LeftButton);
+        edit1 = S(f->Edit1->text());
+    });
+    EXPECT_EQ(edit1, source);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_EQ(w.state.TracksStyle.HasBackImage, 1);
+    EXPECT_EQ(w.state.TracksStyle.BackImage.str(), "sky.jpg");
+    EXPECT_EQ(ReadAll(InAlbum("sky.jpg")), "new picture");
+    EXPECT_EQ(ReadAll(source), "new picture");
+    ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
+    EXPECT_TRUE(dialogs.fileDialogs[0].Filter.startsWith("All (*.jpg;"));
+}
+
+TEST_F(FrameStyleTest, ExistingFileIsReplacedOnlyAfterYes)
+{
+    const std::string source = InOther("sky.jpg");
+    WriteFile(source, "new picture");
+    WriteFile(InAlbum("sky.jpg"), "old picture");
+
+    ChooseBackground(source, false);
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(dialogs.questions[0], "Confirm|" + Q(Text(35, LangEnglish)));
+    EXPECT_EQ(ReadAll(InAlbum("sky.jpg")), "old picture");
+    EXPECT_EQ(w.state.TracksStyle.BackImage.str(), "sky.jpg");
+    EXPECT_EQ(w.state.TracksStyle.HasBackImage, 1);
+
+    ChooseBackground(source, true);
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_EQ(ReadAll(InAlbum("sky.jpg")), "new picture");
+}
+
+TEST_F(FrameStyleTest, TheSameFileIsNeitherAskedForNorDamaged)
+{
+    const std::string inside = InAlbum("wall.gif");
+    WriteFile(inside, "the only copy");
+    fs::create_symlink(inside, InOther("link.gif"));
+    fs::create_symlink(inside, InOther("wall.gif"));
+    const std::string spellings[] = {
+        inside,
+        S(albumDir.path()) + "//wall.gif",
+        S(albumDir.path()) + "/./wall.gif",
+        InOther("wall.gif"),  // a link to it, under the same name
+    };
+    for (const std::string& spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        ChooseBackground(spelling, true);
+        EXPECT_TRUE(dialogs.questions.isEmpty());
+        EXPECT_EQ(ReadAll(inside), "the only copy");
+        EXPECT_FALSE(fs::is_symlink(inside));
+        EXPECT_EQ(w.state.TracksStyle.BackImage.str(), "wall.gif");
+    }
+    // Only the album's file and nothing left over beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(S(albumDir.path())), fs::directory_iterator()), 1);
+}
+
+TEST_F(FrameStyleTest, AFailedCopyLeavesTheOldFileWhole)
+{
+    WriteFile(InAlbum("gone.jpg"), "old picture");
+    ChooseBackground(InOther("gone.jpg"), true);  // the source does not exist
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(ReadAll(InAlbum("gone.jpg")), "old picture");
+    EXPECT_EQ(w.state.TracksStyle.BackImage.str(), "gone.jpg");
+    EXPECT_EQ(std::distance(fs::directory_iterator(S(albumDir.path())), fs::directory_iterator()), 1);
+
+    // No album directory at all: nothing is reported, the style names the file.
+    WriteFile(InOther("pic.jpg"), "picture");
+    w.state.AlbumDir = S(albumDir.path()) + "/missing";
+    ChooseBackground(InOther("pic.jpg"), true);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(w.state.TracksStyle.BackImage.str(), "pic.jpg");
+    EXPECT_FALSE(fs::exists(w.state.AlbumDir));
+}
+
+TEST_F(FrameStyleTest, LongFileNameIsCutAndCopiedUnderTheCutName)
+{
+    const struct { std::string name; std::string stored; } cases[] = {
+        {std::string(220, 'a') + ".jpg", std::string(200, 'a')},
+        // A two-byte character across the limit is not split.
+        {std::string(199, 'b') + "\xC3\xA9" + "cd.jpg", std::string(199, 'b')},
+    };
+    for (const auto& c : cases) {
+        const std::string source = InOther(c.name);
+        WriteFile(source, "long");
+        ChooseBackground(source);
+        EXPECT_EQ(w.state.TracksStyle.BackImage.str(), c.stored);
+        EXPECT_EQ(ReadAll(InAlbum(c.stored)), "long");
+    }
+}

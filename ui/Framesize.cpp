@@ -1,0 +1,97 @@
+#include "Framesize.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "core/errors.h"
+#include "core/int_text.h"
+#include "platform.h"
+
+namespace musalbum {
+
+namespace {
+
+// Design units are at 120 dpi; Qt's logical pixel is 1/96 inch.
+int U(int designUnits) { return designUnits * 4 / 5; }
+
+}  // namespace
+
+TFrameSizeForm::TFrameSizeForm(State& s, QWidget* parent) : QDialog(parent), state(s)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont windowFont("MS Sans Serif");
+    windowFont.setPixelSize(U(13));
+    setFont(windowFont);
+    setFixedSize(U(388 - 8), U(187 - 32));
+
+    auto label = [this](QLabel*& l, const char* name, int x, int y) {
+        l = new QLabel(this);
+        l->setObjectName(name);
+        l->move(U(x), U(y));
+    };
+    auto edit = [this](QLineEdit*& e, const char* name, int y) {
+        e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setGeometry(U(232), U(y), U(33), U(24));
+    };
+    auto button = [this](QPushButton*& b, const char* name, int x, const char* text) {
+        b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        b->setGeometry(U(x), U(128), U(75), U(25));
+    };
+    label(Label1, "Label1", 16, 32);
+    edit(Edit1, "Edit1", 32);
+    label(Label3, "Label3", 280, 32);
+    Label3->setText("%");
+    label(Label2, "Label2", 16, 72);
+    edit(Edit2, "Edit2", 72);
+    label(Label4, "Label4", 280, 72);
+    Label4->setText("%");
+    button(BitBtn1, "BitBtn1", 96, "OK");
+    BitBtn1->setDefault(true);
+    button(BitBtn2, "BitBtn2", 208, "Cancel");
+
+    // The buttons end the dialog before their handlers run, so a refused entry
+    // still closes it once the error box has been shown.
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        accept();
+        BitBtn1Click();
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrameSizeForm::BitBtn2Click);
+
+    FormCreate();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFrameSizeForm::FormCreate()
+{
+    setWindowTitle(Q(state.T(38)));
+    Label1->setText(Q(state.T(39)));
+    Label2->setText(Q(state.T(40)));
+    Label1->adjustSize();
+    Label2->adjustSize();
+    Edit1->setText(QString::number(state.HeaderHeight));
+    Edit2->setText(QString::number(state.ListWidth));
+}
+
+void TFrameSizeForm::BitBtn2Click() { reject(); }
+
+void TFrameSizeForm::BitBtn1Click()
+{
+    const std::string height = S(Edit1->text());
+    const std::string width = S(Edit2->text());
+    if (StrToInt(height) > 100 || StrToInt(width) > 100 || StrToInt(height) < 0 ||
+        StrToInt(width) < 0)
+        throw AppError(state.T(41));
+    state.HeaderHeight = static_cast<std::uint8_t>(StrToInt(height));
+    state.ListWidth = static_cast<std::uint8_t>(StrToInt(width));
+    accept();
+}
+
+}  // namespace musalbum

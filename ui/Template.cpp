@@ -1,0 +1,287 @@
+#include "Template.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace musalbum {
+
+namespace {
+
+// Design units are at 120 dpi; Qt's logical pixel is 1/96 inch.
+int U(int designUnits) { return designUnits * 4 / 5; }
+void Place(QWidget* w, int x, int y, int width, int height)
+{
+    w->setGeometry(U(x), U(y), U(width), U(height));
+}
+
+// The Background color button's picture: a wheel of four coloured sectors; Qt
+// greys it out by itself for the disabled state.
+QIcon ColorWheel()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QColor colors[] = {Qt::red, Qt::yellow, Qt::green, Qt::blue};
+    for (int i = 0; i < 4; ++i) {
+        p.setBrush(colors[i]);
+        p.drawPie(QRectF(1, 1, 14, 14), i * 90 * 16, 90 * 16);
+    }
+    return QIcon(pixmap);
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string CutName(const std::string& name, std::size_t capacity)
+{
+    if (name.size() <= capacity)
+        return name;
+    std::size_t n = capacity;
+    // Step back over continuation bytes so that a character is never split.
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+        --n;
+    return name.substr(0, n);
+}
+
+bool CopyFileSafely(const std::string& source, const std::string& destination)
+{
+    if (source == destination || SameFile(source, destination))
+        return false;
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    std::string temp = destination + ".XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int out = ::mkstemp(name.data());
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    temp = name.data();
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool ok = ::fchmod(out, 0666 & ~mask) == 0;
+    std::vector<char> buffer(1 << 16);
+    while (ok) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        ok = WriteAll(out, buffer.data(), std::size_t(n));
+    }
+    ::close(in);
+    ok = ::close(out) == 0 && ok;
+    if (ok)
+        ok = ::rename(temp.c_str(), destination.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+TForm10::TForm10(State& s, QWidget* parent) : QDialog(parent), state(s)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QFont windowFont("MS Sans Serif");
+    windowFont.setPixelSize(U(13));
+    setFont(windowFont);
+    setFixedSize(U(548 - 8), U(244 - 32));
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    Place(Label1, 0, 0, 540, 25);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QFont titleFont("MS Sans Serif");
+    titleFont.setPixelSize(U(20));
+    titleFont.setBold(true);
+    Label1->setFont(titleFont);
+    QPalette maroon = Label1->palette();
+    maroon.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    Label1->setPalette(maroon);
+
+    auto label = [this](QLabel*& l, const char* name, int x, int y) {
+        l = new QLabel(this);
+        l->setObjectName(name);
+        l->move(U(x), U(y));
+    };
+    auto edit = [this](QLineEdit*& e, const char* name, int x, int y) {
+        e = new QLineEdit(this);
+        e->setObjectName(name);
+        Place(e, x, y, 297, 24);
+    };
+    auto button = [this](QPushButton*& b, const char* name, int x, int y, int w) {
+        b = new QPushButton(this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        Place(b, x, y, w, 25);
+    };
+    label(Label3, "Label3", 8, 40);
+    edit(Edit2, "Edit2", 104, 32);
+    label(Label2, "Label2", 8, 72);
+    edit(Edit1, "Edit1", 104, 72);
+    button(Button2, "Button2", 416, 72, 113);
+    button(BitBtn1, "BitBtn1", 168, 112, 185);
+    BitBtn1->setIcon(ColorWheel());
+    button(Button1, "Button1", 184, 152, 153);
+    button(BitBtn3, "BitBtn3", 352, 152, 177);
+    button(BitBtn2, "BitBtn2", 224, 184, 75);
+    BitBtn2->setText("OK");
+    BitBtn2->setDefault(true);
+
+    FontDialog1Font = QFont("MS Sans Serif");
+    FontDialog1Font.setPixelSize(13);
+    FontDialog1Color = QApplication::palette().color(QPalette::WindowText);
+    OpenDialog1.Filter =
+        "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.gif)|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.gif|"
+        "JPEG Image File (*.jpg)|*.jpg;*.jpeg|Gif(*.gif)|*.gif";
+    OpenDialog1.FileMustExist = true;
+    ColorDialog1Color = Qt::black;
+
+    FormCreate();
+
+    // Only the user's edits count; filling the field in FormCreate changes nothing.
+    connect(Edit2, &QLineEdit::textEdited, this, &TForm10::Edit2Change);
+    connect(Button1, &QPushButton::clicked, this, &TForm10::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm10::Button2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm10::BitBtn1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TForm10::BitBtn3Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm10::BitBtn2Click);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TForm10::FormCreate()
+{
+    auto t = [this](int n) { return Q(state.T(n)); };
+    Button2->setText(t(26));
+    Label2->setText(t(32));
+    Button1->setText(t(33));
+    BitBtn1->setText(t(34));
+
+    bool header = state.EditedFrame == state.T(28);
+    Label3->setVisible(header);
+    Edit2->setVisible(header);
+    if (header) {
+        Edit2->setText(state.AlbumFileKnown ? Q(state.HeaderText) : QString());
+        Label3->setText(t(29));
+    }
+
+    bool artistList = state.EditedFrame == state.T(30);
+    BitBtn3->setVisible(artistList);
+    if (artistList) {
+        BitBtn3->setText(t(36));
+        if (!state.AlbumFileKnown)
+            SetFontDefaults(state.AlbumListFont, 10);
+    }
+
+    setWindowTitle(t(27));
+    Label1->setText(Q(state.EditedFrame));
+    Edit1->clear();
+
+    if (!state.AlbumFileKnown) {
+        state.EditStyle.HasBackImage = 0;
+        state.EditStyle.HasBackColor = 0;
+        SetFontDefaults(state.EditStyle, 10);
+    }
+    for (QLabel* l : {Label2, Label3})
+        l->adjustSize();
+}
+
+bool TForm10::ChooseFont(std::int32_t& size, ShortString<FontNameCapacity>& name,
+                         std::uint32_t& color)
+{
+    if (!SystemDialogs::instance().chooseFont(this, FontDialog1Font, FontDialog1Color))
+        return false;
+    size = FontPixelHeight(FontDialog1Font);
+    name.assign(CutName(S(FontDialog1Font.family()), FontNameCapacity));
+    color = ChangeColor(SystemColor(FontDialog1Color));
+    return true;
+}
+
+void TForm10::Button1Click()
+{
+    ChooseFont(state.EditStyle.FontSize, state.EditStyle.FontName, state.EditStyle.FontColor);
+}
+
+void TForm10::BitBtn3Click()
+{
+    ChooseFont(state.AlbumListFont.FontSize, state.AlbumListFont.FontName,
+               state.AlbumListFont.FontColor);
+}
+
+void TForm10::Button2Click()
+{
+    if (!OpenDialog1.Execute(this))
+        return;
+    std::string source = S(OpenDialog1.FileName);
+    Edit1->setText(OpenDialog1.FileName);
+    state.EditStyle.HasBackImage = 1;
+    state.EditStyle.BackImage.assign(CutName(FileNameOnly(source), BackImageCapacity));
+    std::string destination = state.AlbumDir + "/" + state.EditStyle.BackImage.str();
+    // Already in the album directory, under this or another spelling of its path.
+    if (source == destination || SameFile(source, destination))
+        return;
+    std::error_code ec;
+    if (std::filesystem::exists(destination, ec) &&
+        !SystemDialogs::instance().askYesNo(this, "Confirm", Q(state.T(35))))
+        return;
+    // A failed copy is not reported: the style names the file all the same.
+    CopyFileSafely(source, destination);
+}
+
+void TForm10::BitBtn1Click()
+{
+    if (!SystemDialogs::instance().chooseColor(this, ColorDialog1Color))
+        return;
+    state.EditStyle.HasBackColor = 1;
+    state.EditStyle.BackColor = ChangeColor(SystemColor(ColorDialog1Color));
+}
+
+std::uint32_t TForm10::ChangeColor(std::uint32_t systemColor)
+{
+    return musalbum::ChangeColor(systemColor);
+}
+
+void TForm10::BitBtn2Click() { accept(); }
+
+void TForm10::Edit2Change() { state.HeaderText = S(Edit2->text()); }
+
+}  // namespace musalbum

@@ -1,0 +1,68 @@
+// The frame style dialog: font, colour and background of one frame of the web album.
+#pragma once
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+#include <cstdint>
+
+#include "core/catalog.h"
+#include "platform.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace musalbum {
+
+class TForm10 : public QDialog {
+    Q_OBJECT
+public:
+    // Works on s.EditStyle (and AlbumListFont, HeaderText); the caller copies
+    // EditStyle into the frame's style once the dialog has closed.
+    TForm10(State& s, QWidget* parent);
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+
+    // The dialog's own common dialogs; each reopens with its last choice.
+    QFont FontDialog1Font;
+    QColor FontDialog1Color;
+    TFileDialog OpenDialog1;
+    QColor ColorDialog1Color;
+
+    void FormCreate();
+    void Button1Click();
+    void Button2Click();
+    void BitBtn1Click();
+    static std::uint32_t ChangeColor(std::uint32_t systemColor);
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void Edit2Change();
+
+    // There is no Cancel: Escape and the window manager's close do nothing.
+    void reject() override {}
+
+private:
+    // Runs the font chooser; false when cancelled.
+    bool ChooseFont(std::int32_t& size, ShortString<FontNameCapacity>& name, std::uint32_t& color);
+
+    State& state;
+};
+
+// Copies source over destination through a temporary file beside it, so the
+// destination is either the old file or a whole copy. Nothing happens when the
+// two paths name one file. False when nothing was copied.
+bool CopyFileSafely(const std::string& source, const std::string& destination);
+
+// Cuts a name to at most capacity bytes without splitting a UTF-8 character.
+std::string CutName(const std::string& name, std::size_t capacity);
+
+}  // namespace musalbum
