@@ -168,6 +168,11 @@ TEST(AlbumFileCommands, OpenReplacesCatalogListsAndDialogFolders)
     EXPECT_EQ(Items(w.ComboBox1), QStringList({"Zeta", "Алла"}));
     EXPECT_EQ(w.ComboBox1->currentIndex(), 0);
     EXPECT_EQ(w.ComboBox1->currentText(), "Zeta");
+    // The album and song lists show the first artist's first album.
+    EXPECT_EQ(Items(w.ComboBox2), QStringList{"First"});
+    EXPECT_EQ(Items(w.ComboBox3), QStringList{"One"});
+    EXPECT_EQ(w.state.CurAlbum, 0);
+    EXPECT_EQ(w.state.CurSong, 0);
     EXPECT_EQ(w.SaveDialog1.InitialDir, dir.path());
     EXPECT_EQ(w.OpenDialog1.InitialDir, dir.path());
     EXPECT_EQ(w.OpenDialog2.InitialDir, dir.path());
@@ -194,6 +199,8 @@ TEST(AlbumFileCommands, OpenReplacesCatalogListsAndDialogFolders)
     EXPECT_EQ(w.state.ArtistCount, 0);
     EXPECT_EQ(w.ComboBox1->count(), 0);
     EXPECT_EQ(w.ComboBox1->currentText(), "");
+    EXPECT_EQ(w.ComboBox2->count(), 0);
+    EXPECT_EQ(w.ComboBox3->count(), 0);
 }
 
 TEST(AlbumFileCommands, OpenFailuresFollowTheirRules)
