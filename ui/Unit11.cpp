@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform.h"
 
@@ -102,6 +103,8 @@ TForm11::TForm11(State& s, QWidget* parent) : QDialog(parent), state(s)
 void TForm11::FormCreate()
 {
     CheckBox4->setText(Q(state.T(53)));
+    // The designed width is too narrow for the Russian caption in this font.
+    CheckBox4->resize(std::max(U(217), CheckBox4->sizeHint().width()), U(25));
     setWindowTitle("Copyright");
     Label2->setText(Q(state.T(54)));
     Label3->setText(Q(state.T(55)));
