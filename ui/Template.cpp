@@ -9,12 +9,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
+#include <fstream>
+#include <sstream>
+
+#include "core/album_file.h"
 
 namespace musalbum {
 
@@ -50,20 +49,6 @@ bool SameFile(const std::string& a, const std::string& b)
     return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string CutName(const std::string& name, std::size_t capacity)
@@ -81,39 +66,15 @@ bool CopyFileSafely(const std::string& source, const std::string& destination)
 {
     if (source == destination || SameFile(source, destination))
         return false;
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec))
         return false;
-    std::string temp = destination + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    int out = ::mkstemp(name.data());
-    if (out < 0) {
-        ::close(in);
+    std::ifstream in(source, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in || in.bad())
         return false;
-    }
-    temp = name.data();
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(out, 0666 & ~mask) == 0;
-    std::vector<char> buffer(1 << 16);
-    while (ok) {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
-        ok = WriteAll(out, buffer.data(), std::size_t(n));
-    }
-    ::close(in);
-    ok = ::close(out) == 0 && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), destination.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    return ReplaceFileSafely(destination, bytes.str());
 }
 
 TForm10::TForm10(State& s, QWidget* parent) : QDialog(parent), state(s)
