@@ -241,6 +241,8 @@ void TForm3::DirectoryListBox1Change()
     QString folder = CurrentFolder();
     if (folder.isEmpty())
         return;
+    // Like a folder list: the path down to the folder, and the folder's own subfolders.
+    DirectoryListBox1->expand(DirectoryListBox1->currentIndex());
     lastFolderOfDrive[DriveComboBox1->currentData().toString()] = folder;
     FileListBox1->setRootIndex(files->setRootPath(folder));
     Edit1->setText(folder);

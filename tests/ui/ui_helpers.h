@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "Unit1.h"
 #include "platform.h"
 
 namespace musalbum::test {
@@ -33,6 +38,24 @@ void OnNextModal(std::function<void(W*)> act)
         QTimer::singleShot(10, *poll);
     };
     QTimer::singleShot(0, *poll);
+}
+
+// Answers the next name entry dialog as a user does: replaces the edit box's
+// text by typing and clicks OK.
+inline void AnswerName(const QString& text)
+{
+    OnNextModal<TAddName>([text](TAddName* d) {
+        d->Edit1->selectAll();
+        QTest::keyClick(d->Edit1, Qt::Key_Delete);
+        QTest::keyClicks(d->Edit1, text);
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+}
+
+// Clicks Cancel in the next name entry dialog.
+inline void CancelName()
+{
+    OnNextModal<TAddName>([](TAddName* d) { QTest::mouseClick(d->BitBtn2, Qt::LeftButton); });
 }
 
 // Installs scripted system dialogs for the life of a test.
