@@ -1,30 +1,322 @@
+// The main window as it starts: layout, menus, captions in both languages, start values, closing.
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QtTest/QTest>
+#include <cstdlib>
+#include <optional>
 
+#include "core/errors.h"
 #include "core/texts.h"
 #include "musalbum.h"
 #include "ui_helpers.h"
 
 using namespace musalbum;
+using musalbum::test::ScriptedDialogsScope;
 
-TEST(MainWindow, CaptionsFollowLanguageAndToggleReturns)
+namespace {
+
+QString CaptionOf(const QObject* o)
 {
+    if (auto* b = qobject_cast<const QPushButton*>(o))
+        return b->text();
+    if (auto* l = qobject_cast<const QLabel*>(o))
+        return l->text();
+    if (auto* a = qobject_cast<const QAction*>(o))
+        return a->text();
+    if (auto* m = qobject_cast<const QMenu*>(o))
+        return m->title();
+    ADD_FAILURE() << "no caption on " << o->objectName().toStdString();
+    return QString();
+}
+
+// Sets an environment variable for the life of a scope.
+class EnvScope {
+public:
+    EnvScope(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        setenv(name, value, 1);
+    }
+    ~EnvScope()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST(MainWindow, EveryCaptionFollowsTheLanguage)
+{
+    const std::pair<const char*, int> captions[] = {
+        {"BitBtn1", 0},       {"Artist1", 2},        {"Label1", 2},        {"New1", 3},
+        {"New2", 3},          {"New3", 3},           {"NewBtn", 3},        {"NewAlb", 3},
+        {"NewSong", 3},       {"BitBtn2", 4},        {"Language1", 5},     {"Russian1", 6},
+        {"English1", 7},      {"Open1", 8},          {"Save1", 9},         {"Saveas1", 10},
+        {"Ren1", 11},         {"Ren2", 11},          {"Ren3", 11},         {"File1", 12},
+        {"Delete1", 13},      {"Delete2", 13},       {"Delete3", 13},      {"DelBtn", 13},
+        {"DelAlb", 13},       {"DelSong", 13},       {"Album1", 14},       {"Label2", 14},
+        {"Song1", 15},        {"Label3", 15},        {"Image1", 16},       {"Createwebalbum1", 17},
+        {"BitBtn3", 17},      {"Directory1", 18},    {"BitBtn4", 18},      {"Template1", 27},
+        {"Headerframe1", 28}, {"Artistlistframe1", 30}, {"Tracksframe1", 31}, {"Framesize1", 38},
+        {"Alphabetically1", 42}, {"Autor1", 44},     {"About1", 45},       {"Lic1", 47},
+        {"View1", 49},        {"View2", 49},         {"SiteURL1", 52},     {"AddCopyright1", 53},
+    };
     TRiderAzovu w;
-    for (unsigned char lang : {LangRussian, LangEnglish}) {
+    // The lists' contents are no captions: switching leaves them alone.
+    FillList(w.ComboBox1, {"Abba"});
+    SelectItem(w.ComboBox1, 0);
+    for (unsigned char lang : {LangRussian, LangEnglish, LangRussian}) {
         w.state.LangIndex = lang;
         w.ReForm();
-        EXPECT_EQ(w.BitBtn1->text(), Q(Text(0, lang)));
+        for (const auto& [name, n] : captions) {
+            const QObject* o = w.findChild<QObject*>(name);
+            if (!o) {
+                ADD_FAILURE() << "no control " << name;
+                continue;
+            }
+            EXPECT_EQ(CaptionOf(o), Q(Text(n, lang))) << name << " in language " << int(lang);
+        }
         EXPECT_EQ(w.BitBtn3->text(), w.Createwebalbum1->text());
-        EXPECT_EQ(w.Createwebalbum1->text(), Q(Text(17, lang)));
         EXPECT_EQ(w.N1->title(), "?");
+        EXPECT_EQ(w.windowTitle(), "RiderAzovu");
+        EXPECT_EQ(w.ComboBox1->currentText(), "Abba");
     }
-    unsigned char start = w.state.LangIndex;
+    w.state.AlbumFileName = "/some/where/songs.mal";
+    w.SetCaptionFromFile();
     w.BitBtn1Click();
-    EXPECT_NE(w.state.LangIndex, start);
-    w.BitBtn1Click();
+    EXPECT_EQ(w.windowTitle(), "Music Album   songs.mal");
+}
+
+TEST(MainWindow, TheToggleAndTheLanguageMenu)
+{
+    TRiderAzovu w;
+    w.show();
+    const unsigned char start = w.state.LangIndex;
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(w.state.LangIndex, 1 - start);
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(w.state.LangIndex, start);
+
+    w.Russian1->trigger();
+    EXPECT_EQ(w.state.LangIndex, LangRussian);
+    EXPECT_EQ(w.BitBtn1->text(), "English version");
+    EXPECT_EQ(w.Label1->text(), "Исполнитель");
+    w.Russian1->trigger();  // again: the same captions
+    EXPECT_EQ(w.BitBtn1->text(), "English version");
+    EXPECT_EQ(w.Label1->text(), "Исполнитель");
+    w.English1->trigger();
+    EXPECT_EQ(w.state.LangIndex, LangEnglish);
+    EXPECT_EQ(w.BitBtn1->text(), "Русская версия");
+    EXPECT_EQ(w.BitBtn3->text(), "Create web-album");
+    EXPECT_EQ(w.Label3->text(), "Track");
+}
+
+TEST(MainWindow, StartsInTheLanguageOfTheLocale)
+{
+    struct Case {
+        const char* locale;
+        unsigned char lang;
+    };
+    for (const Case& c : {Case{"ru_RU.UTF-8", LangRussian}, Case{"en_US.UTF-8", LangEnglish},
+                          Case{"de_DE.UTF-8", LangEnglish}}) {
+        EnvScope all("LC_ALL", c.locale);
+        TRiderAzovu w;
+        EXPECT_EQ(w.state.LangIndex, c.lang) << c.locale;
+        EXPECT_EQ(w.BitBtn1->text(), Q(Text(0, c.lang))) << c.locale;
+    }
+}
+
+TEST(MainWindow, StartValues)
+{
+    ScriptedDialogsScope scope;
+    TRiderAzovu w;
+    const State& s = w.state;
+    EXPECT_EQ(s.LangIndex, DetectLanguage(SystemLanguageNames()));
+    EXPECT_EQ(s.ArtistCount, 0);
+    EXPECT_TRUE(s.Artists.empty());
+    EXPECT_EQ(s.CurArtist, 0);
+    EXPECT_EQ(s.CurAlbum, 0);
+    EXPECT_EQ(s.CurSong, 0);
+    EXPECT_EQ(s.AlbumDir, CurrentDir());
+    EXPECT_FALSE(s.AlbumDirSet);
+    EXPECT_FALSE(s.AlbumFileKnown);
+    EXPECT_TRUE(s.AlbumFileName.empty());
+    EXPECT_EQ(s.FileVersion, 0);
+    EXPECT_TRUE(s.EnteredName.empty());
+    EXPECT_FALSE(s.NameAccepted || s.RenameMode || s.SongMode || s.URLMode || s.UseSiteURL);
+    EXPECT_EQ(s.HeaderHeight, 23);
+    EXPECT_EQ(s.ListWidth, 36);
+    EXPECT_EQ(s.HeaderStyle.FontSize, 18);
+    EXPECT_EQ(s.HeaderStyle.FontName.str(), "Arial");
+    EXPECT_EQ(s.HeaderStyle.FontColor, 0x000088u);
+    for (const TFrameStyle* f : {&s.ListStyle, &s.TracksStyle}) {
+        EXPECT_EQ(f->FontSize, 10);
+        EXPECT_EQ(f->FontName.str(), "Arial");
+        EXPECT_EQ(f->FontColor, 0x000088u);
+    }
+    EXPECT_EQ(s.AlbumListFont.FontSize, 10);
+    EXPECT_EQ(s.AlbumListFont.FontColor, 0x000088u);
+    EXPECT_EQ(s.EditStyle.Image(), TFrameStyle{}.Image());
+    EXPECT_TRUE(s.HeaderText.empty() && s.SiteURL.empty() && s.IndexPage.empty() &&
+                s.CopyrightHTML.empty() && s.EditedFrame.empty());
+
+    const QString dir = Q(CurrentDir());
+    EXPECT_EQ(w.OpenDialog1.InitialDir, dir);
+    EXPECT_EQ(w.OpenDialog2.InitialDir, dir);
+    EXPECT_EQ(w.OpenDialog3.InitialDir, dir);
+    EXPECT_EQ(w.SaveDialog1.InitialDir, dir);
+    EXPECT_TRUE(w.SaveDialog2.InitialDir.isEmpty());
+    for (QComboBox* c : {w.ComboBox1, w.ComboBox2, w.ComboBox3}) {
+        EXPECT_EQ(c->count(), 0);
+        EXPECT_EQ(c->currentText(), "");
+    }
     EXPECT_EQ(w.windowTitle(), "RiderAzovu");
+
+    // Nothing to write yet: no album directory confirmed, no artist.
+    RunCommand(&w, [&] { w.Createwebalbum1Click(); });
+    EXPECT_EQ(scope.dialogs.errors, QStringList({Q(ErrorBoxText(s.T(37)))}));
+}
+
+TEST(MainWindow, LayoutInDesignUnits)
+{
+    TRiderAzovu w;
+    struct Place {
+        const char* name;
+        int x, y, width, height;
+    };
+    const Place places[] = {
+        {"BitBtn1", 208, 16, 209, 25},   {"ComboBox1", 136, 64, 249, 27},
+        {"NewBtn", 392, 64, 75, 25},     {"Ren1", 472, 64, 97, 25},
+        {"DelBtn", 576, 64, 67, 25},     {"ComboBox2", 136, 120, 249, 27},
+        {"NewAlb", 392, 120, 75, 25},    {"Ren2", 472, 120, 97, 25},
+        {"DelAlb", 576, 120, 67, 25},    {"ComboBox3", 136, 176, 249, 27},
+        {"NewSong", 392, 176, 75, 25},   {"Ren3", 472, 176, 97, 25},
+        {"DelSong", 576, 176, 67, 25},   {"BitBtn4", 56, 216, 129, 25},
+        {"BitBtn3", 200, 216, 249, 25},  {"BitBtn2", 464, 216, 75, 25},
+        {"Memo1", 424, 16, 185, 33},     {"Memo2", 56, 16, 137, 33},
+    };
+    auto u = [](int v) { return v * 4 / 5; };
+    w.show();
+    const QRect client = w.centralWidget()->rect();
+    for (const Place& p : places) {
+        auto* c = w.findChild<QWidget*>(p.name);
+        ASSERT_NE(c, nullptr) << p.name;
+        EXPECT_EQ(c->geometry(), QRect(u(p.x), u(p.y), u(p.width), u(p.height))) << p.name;
+        EXPECT_TRUE(client.contains(c->geometry())) << p.name << " lies inside the window";
+    }
+    for (auto [label, y] : {std::pair{w.Label1, 64}, {w.Label2, 120}, {w.Label3, 176}}) {
+        EXPECT_EQ(label->pos(), QPoint(u(8), u(y)));
+        EXPECT_EQ(label->size(), label->sizeHint()) << "a label sizes itself to its text";
+        EXPECT_EQ(label->font().family(), "MS Sans Serif");
+        EXPECT_EQ(label->font().pixelSize(), u(23));
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    }
+    EXPECT_FALSE(w.Memo1->isVisibleTo(&w));
+    EXPECT_FALSE(w.Memo2->isVisibleTo(&w));
+    EXPECT_FALSE(w.Image2->isVisibleTo(&w));
+
+    EXPECT_EQ(w.font().family(), "MS Sans Serif");
+    EXPECT_EQ(w.font().pixelSize(), u(13));
+    for (QPushButton* b : {w.BitBtn1, w.BitBtn2, w.BitBtn3, w.BitBtn4}) {
+        EXPECT_EQ(b->font(), w.font()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+    }
+    const std::pair<QPushButton*, QColor> rowButtons[] = {
+        {w.NewBtn, QColor(0, 128, 0)}, {w.NewAlb, QColor(0, 128, 0)}, {w.NewSong, QColor(0, 128, 0)},
+        {w.Ren1, QColor(0, 0, 255)},   {w.Ren2, QColor(0, 0, 255)},   {w.Ren3, QColor(0, 0, 255)},
+        {w.DelBtn, QColor(255, 0, 0)}, {w.DelAlb, QColor(255, 0, 0)}, {w.DelSong, QColor(255, 0, 0)},
+    };
+    for (const auto& [b, color] : rowButtons) {
+        EXPECT_EQ(b->palette().color(QPalette::ButtonText), color) << b->objectName().toStdString();
+        EXPECT_EQ(b->font().family(), "Arial");
+        EXPECT_EQ(b->font().pixelSize(), u(13));
+    }
+    for (QComboBox* c : {w.ComboBox1, w.ComboBox2, w.ComboBox3}) {
+        EXPECT_TRUE(c->isEditable());
+        EXPECT_EQ(c->font().family(), "Arial");
+        EXPECT_EQ(c->font().pixelSize(), u(17));
+        EXPECT_TRUE(c->font().bold());
+        EXPECT_EQ(c->palette().color(QPalette::Text), QColor(0, 128, 128));
+        QStyleOptionViewItem option;
+        EXPECT_EQ(c->itemDelegate()->sizeHint(option, QModelIndex()).height(), u(19));
+    }
+
+    // System menu and close box, no minimise or maximise box.
+    const Qt::WindowFlags flags = w.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+}
+
+TEST(MainWindow, TabOrder)
+{
+    TRiderAzovu w;
+    const std::vector<QWidget*> expected = {w.ComboBox1, w.NewBtn, w.ComboBox2, w.NewAlb,
+                                            w.ComboBox3, w.NewSong, w.DelBtn,   w.DelAlb,
+                                            w.DelSong,   w.BitBtn1, w.BitBtn2,  w.BitBtn3,
+                                            w.Ren1,      w.Ren2,    w.Ren3,     w.BitBtn4};
+    std::vector<QWidget*> order;
+    QWidget* c = w.ComboBox1;
+    do {
+        if (std::find(expected.begin(), expected.end(), c) != expected.end())
+            order.push_back(c);
+        c = c->nextInFocusChain();
+    } while (c != w.ComboBox1 && order.size() < 40);
+    EXPECT_EQ(order, expected);
+}
+
+TEST(MainWindow, MenusInDisplayOrder)
+{
+    TRiderAzovu w;
+    const std::vector<std::pair<QString, QStringList>> menus = {
+        {"File1", {"Open1", "Createwebalbum1", "Directory1", "Save1", "Saveas1"}},
+        {"Artist1", {"New1", "Delete1", "Alphabetically1"}},
+        {"Album1", {"New2", "Delete2", "Image1"}},
+        {"Song1", {"New3", "Delete3"}},
+        {"Language1", {"Russian1", "English1"}},
+        {"Template1",
+         {"Framesize1", "Headerframe1", "Artistlistframe1", "Tracksframe1", "AddCopyright1",
+          "SiteURL1"}},
+        {"View1", {"View2"}},
+        {"N1", {"About1", "Autor1", "Lic1"}},
+    };
+    const QList<QAction*> bar = w.menuBar()->actions();
+    ASSERT_EQ(bar.size(), qsizetype(menus.size()));
+    for (std::size_t i = 0; i < menus.size(); ++i) {
+        QMenu* m = bar[qsizetype(i)]->menu();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->objectName(), menus[i].first);
+        QStringList items;
+        for (QAction* a : m->actions())
+            items << a->objectName();
+        EXPECT_EQ(items, menus[i].second);
+    }
+}
+
+TEST(MainWindow, CloseEndsWithoutAQuestion)
+{
+    ScriptedDialogsScope scope;
+    TRiderAzovu w;
+    AppendArtist(w.state, "unsaved");
+    w.show();
+    ASSERT_TRUE(w.isVisible());
+    QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(scope.dialogs.questions.isEmpty());
+    EXPECT_TRUE(scope.dialogs.fileDialogs.empty());
 }
