@@ -112,6 +112,12 @@ TForm3::TForm3(State& s, QWidget* owner) : QDialog(owner), state(s)
     connect(DriveComboBox1, &QComboBox::activated, this, &TForm3::DriveComboBox1Click);
     connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TForm3::DirectoryListBox1Change);
+    // The folders load in the background: keep the current folder in sight meanwhile.
+    connect(folders, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
+        QString current = CurrentFolder();
+        if (current == path || current.startsWith(path.endsWith('/') ? path : path + '/'))
+            DirectoryListBox1->scrollTo(DirectoryListBox1->currentIndex());
+    });
     connect(BitBtn1, &QPushButton::clicked, this, &TForm3::Button2Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm3::Button3Click);
 
@@ -188,6 +194,8 @@ void TForm3::SetFolder(const QString& folder)
     QModelIndex index = folders->index(absolute);
     if (!index.isValid())
         return;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        DirectoryListBox1->expand(up);
     DirectoryListBox1->scrollTo(index);
     if (DirectoryListBox1->currentIndex() == index)
         DirectoryListBox1Change();
@@ -212,6 +220,7 @@ void TForm3::Button1Click()
     DriveComboBox1->show();
     DirectoryListBox1->show();
     FileListBox1->show();
+    DirectoryListBox1->scrollTo(DirectoryListBox1->currentIndex());
 }
 
 void TForm3::DriveComboBox1Click(int index)
