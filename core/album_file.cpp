@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -27,33 +28,33 @@ void PutImage(std::string& out, const std::array<std::uint8_t, N>& image)
     out.append(reinterpret_cast<const char*>(image.data()), N);
 }
 
-// Reads from the image; every read checks what remains, so a claimed size is
-// never allocated before its bytes are known to be there.
+// Reads the image from memory, or from a file in pieces so that a large file
+// never sits in memory whole beside the catalog made of it. Every read checks
+// what remains, so a claimed size is never allocated before its bytes are
+// known to be there.
 class Reader {
 public:
-    explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
+    explicit Reader(std::string_view bytes)
+        : m_data(bytes.data()), m_end(bytes.size()), m_left(bytes.size()) {}
+    // The file's bytes as far as its size when opened.
+    Reader(int fd, std::size_t size) : m_left(size), m_fd(fd), m_buffer(BufferSize) {}
 
-    std::size_t remaining() const { return m_bytes.size() - m_pos; }
+    std::size_t remaining() const { return m_left; }
+    bool readError() const { return m_readError; }
 
     bool i32(std::int32_t& v)
     {
-        if (remaining() < 4)
+        unsigned char b[4];
+        if (!copy(b, 4))
             return false;
         std::uint32_t u = 0;
         for (int i = 0; i < 4; ++i)
-            u |= std::uint32_t(static_cast<unsigned char>(m_bytes[m_pos + i])) << (8 * i);
-        m_pos += 4;
+            u |= std::uint32_t(b[i]) << (8 * i);
         v = static_cast<std::int32_t>(u);
         return true;
     }
 
-    bool byte(std::uint8_t& v)
-    {
-        if (remaining() < 1)
-            return false;
-        v = static_cast<std::uint8_t>(m_bytes[m_pos++]);
-        return true;
-    }
+    bool byte(std::uint8_t& v) { return copy(&v, 1); }
 
     // The writer never stores a negative count, so one means damage.
     bool text(std::string& v)
@@ -61,27 +62,73 @@ public:
         std::int32_t n = 0;
         if (!i32(n) || n < 0 || static_cast<std::size_t>(n) > remaining())
             return false;
-        v.assign(m_bytes.substr(m_pos, static_cast<std::size_t>(n)));
-        m_pos += static_cast<std::size_t>(n);
+        auto size = static_cast<std::size_t>(n);
+        if (size <= m_end - m_pos) {
+            v.assign(m_data + m_pos, size);
+            m_pos += size;
+            m_left -= size;
+            return true;
+        }
+        v.resize(size);
+        return copy(v.data(), size);
+    }
+
+    bool bytes(std::uint8_t* out, std::size_t n) { return copy(out, n); }
+
+private:
+    static constexpr std::size_t BufferSize = 256 * 1024;
+
+    bool copy(void* to, std::size_t n)
+    {
+        if (n > m_left)
+            return false;
+        auto* out = static_cast<char*>(to);
+        while (n > 0) {
+            if (m_pos == m_end && !refill())
+                return false;
+            std::size_t k = std::min(n, m_end - m_pos);
+            std::memcpy(out, m_data + m_pos, k);
+            m_pos += k;
+            m_left -= k;
+            out += k;
+            n -= k;
+        }
         return true;
     }
 
-    const std::uint8_t* take(std::size_t n)
+    bool refill()
     {
-        if (remaining() < n)
-            return nullptr;
-        const auto* p = reinterpret_cast<const std::uint8_t*>(m_bytes.data() + m_pos);
-        m_pos += n;
-        return p;
+        if (m_fd < 0)
+            return false;
+        for (;;) {
+            ssize_t n = ::read(m_fd, m_buffer.data(), std::min(m_buffer.size(), m_left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                m_readError = true;
+            if (n <= 0)
+                return false;  // an error, or the file shrank since it was opened
+            m_data = m_buffer.data();
+            m_pos = 0;
+            m_end = static_cast<std::size_t>(n);
+            return true;
+        }
     }
 
-private:
-    std::string_view m_bytes;
+    const char* m_data = nullptr;
     std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    std::size_t m_left;  // bytes not yet read, of the image's size
+    int m_fd = -1;
+    std::vector<char> m_buffer;
+    bool m_readError = false;
 };
 
 // The smallest artist block: an empty name and a zero album count.
 constexpr std::size_t MinArtistBytes = 5;
+// An album: two empty texts and a song count; a song: two empty texts.
+constexpr std::size_t MinAlbumBytes = 9;
+constexpr std::size_t MinSongBytes = 8;
 
 bool ReadCatalog(Reader& r, AlbumFileContents& c)
 {
@@ -94,10 +141,13 @@ bool ReadCatalog(Reader& r, AlbumFileContents& c)
         TArtist& artist = c.Artists.emplace_back();
         if (!r.text(artist.Name) || !r.byte(artist.AlbumCount))
             return false;
+        // Exact room for the records, but never more than the bytes left can hold.
+        artist.Albums.reserve(std::min<std::size_t>(artist.AlbumCount, r.remaining() / MinAlbumBytes));
         for (int j = 0; j < artist.AlbumCount; ++j) {
             TAlbum& album = artist.Albums.emplace_back();
             if (!r.text(album.Name) || !r.text(album.Cover) || !r.byte(album.SongCount))
                 return false;
+            album.Songs.reserve(std::min<std::size_t>(album.SongCount, r.remaining() / MinSongBytes));
             for (int k = 0; k < album.SongCount; ++k) {
                 TSong& song = album.Songs.emplace_back();
                 if (!r.text(song.Title) || !r.text(song.FileName))
@@ -111,13 +161,13 @@ bool ReadCatalog(Reader& r, AlbumFileContents& c)
 bool ReadSettings(Reader& r, AlbumFileContents& c)
 {
     for (TFrameStyle* style : {&c.HeaderStyle, &c.ListStyle, &c.TracksStyle}) {
-        const std::uint8_t* image = r.take(FrameStyleSize);
-        if (!image)
+        std::uint8_t image[FrameStyleSize];
+        if (!r.bytes(image, FrameStyleSize))
             return false;
         *style = TFrameStyle::FromImage(image);
     }
-    const std::uint8_t* font = r.take(FontStyleSize);
-    if (!font)
+    std::uint8_t font[FontStyleSize];
+    if (!r.bytes(font, FontStyleSize))
         return false;
     c.AlbumListFont = TFontStyle::FromImage(font);
     return r.text(c.HeaderText) && r.byte(c.HeaderHeight) && r.byte(c.ListWidth) &&
@@ -157,14 +207,38 @@ void WriteText(std::string& out, std::string_view text)
     out.append(text);
 }
 
+namespace {
+
+// The catalog's share of the image, so that the image is built in one allocation.
+std::size_t CatalogImageSize(const State& s, std::int32_t artists)
+{
+    std::size_t n = 0;
+    for (std::int32_t i = 0; i < artists && static_cast<std::size_t>(i) < s.Artists.size(); ++i) {
+        const TArtist& artist = s.Artists[std::size_t(i)];
+        n += 5 + artist.Name.size();
+        for (std::size_t j = 0; j < artist.AlbumCount && j < artist.Albums.size(); ++j) {
+            const TAlbum& album = artist.Albums[j];
+            n += 9 + album.Name.size() + album.Cover.size();
+            for (std::size_t k = 0; k < album.SongCount && k < album.Songs.size(); ++k)
+                n += 8 + album.Songs[k].Title.size() + album.Songs[k].FileName.size();
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
 std::string AlbumFileImage(const State& s)
 {
     static const TAlbum noAlbum;
     static const TSong noSong;
     std::string out;
+    std::int32_t artists = std::max<std::int32_t>(s.ArtistCount, 0);
+    // A guess that is only short when counts run past their records; then the string grows.
+    out.reserve(4096 + s.AlbumDir.size() + s.HeaderText.size() + s.SiteURL.size() + s.CopyrightHTML.size() +
+                CatalogImageSize(s, artists));
     PutI32(out, AlbumFileVersion);
     WriteText(out, s.AlbumDir);
-    std::int32_t artists = std::max<std::int32_t>(s.ArtistCount, 0);
     PutI32(out, artists);
     for (std::int32_t i = 0; i < artists; ++i) {
         static const TArtist noArtist;
@@ -197,9 +271,10 @@ std::string AlbumFileImage(const State& s)
     return out;
 }
 
-AlbumFileStatus ParseAlbumFile(std::string_view bytes, AlbumFileContents& out)
+namespace {
+
+AlbumFileStatus Parse(Reader& r, AlbumFileContents& out)
 {
-    Reader r(bytes);
     if (!r.i32(out.FileVersion))
         return AlbumFileStatus::Damaged;
     if (out.FileVersion != AlbumFileVersion)
@@ -207,6 +282,14 @@ AlbumFileStatus ParseAlbumFile(std::string_view bytes, AlbumFileContents& out)
     if (!r.text(out.AlbumDir) || !ReadCatalog(r, out) || !ReadSettings(r, out))
         return AlbumFileStatus::Damaged;
     return AlbumFileStatus::Ok;
+}
+
+}  // namespace
+
+AlbumFileStatus ParseAlbumFile(std::string_view bytes, AlbumFileContents& out)
+{
+    Reader r(bytes);
+    return Parse(r, out);
 }
 
 AlbumFileStatus ReadAlbumFile(const std::string& path, AlbumFileContents& out)
@@ -219,22 +302,10 @@ AlbumFileStatus ReadAlbumFile(const std::string& path, AlbumFileContents& out)
         ::close(fd);
         return AlbumFileStatus::CannotOpen;
     }
-    std::string bytes;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return AlbumFileStatus::CannotOpen;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
+    Reader r(fd, static_cast<std::size_t>(st.st_size));
+    AlbumFileStatus status = Parse(r, out);
     ::close(fd);
-    return ParseAlbumFile(bytes, out);
+    return r.readError() ? AlbumFileStatus::CannotOpen : status;
 }
 
 AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c)

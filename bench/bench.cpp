@@ -1,0 +1,468 @@
+// musalbum-bench: how Create web-album, Open, Save, musalbum-build and the
+// artist operations of the core scale with the size of the catalog.
+// Usage: musalbum-bench [--work DIR] [--reps N] [--only web|file|memory|ops]...
+//                       [--musalbum-build PATH] [--keep]
+#include <cerrno>
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "bench_util.h"
+#include "catalog_gen.h"
+#include "core/album_file.h"
+#include "core/web_album.h"
+
+using namespace musalbum;
+using namespace musalbum::bench;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    std::string work;
+    std::string buildTool;
+    int reps = 5;
+    std::set<std::string> only;
+    bool keep = false;  // leave the scratch folder for a profiler
+    bool wants(const std::string& part) const { return only.empty() || only.count(part); }
+};
+
+const CatalogSize Small{100, 10, 12};
+const CatalogSize Headline{1000, 20, 12};
+const CatalogSize Largest{10000, 20, 12};
+
+void Fresh(const std::string& dir)
+{
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+}
+
+// Writes through the same system calls a program with nothing else to do would use.
+void PlainWrite(const std::string& path, const std::string& bytes)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            std::perror(path.c_str());
+            std::exit(1);
+        }
+        p += n;
+        left -= std::size_t(n);
+    }
+    if (::close(fd) != 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::string bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.append(buf, n);
+    std::fclose(f);
+    return bytes;
+}
+
+// The site's files in the order the writer makes them.
+std::vector<std::string> SiteFileNames(const State& s)
+{
+    std::vector<std::string> names = {"index.htm", "head.htm", "list.htm", "tracks.htm"};
+    for (std::size_t a = 0; a < std::size_t(s.ArtistCount); ++a)
+        for (std::size_t b = 0; b < s.Artists[a].AlbumCount; ++b) {
+            names.push_back(AlbumFileName(a, b, ".m3u"));
+            names.push_back(AlbumFileName(a, b, ".htm"));
+        }
+    names.push_back("cddisk.gif");
+    return names;
+}
+
+void WebAlbum(const Options& o)
+{
+    Table t({"catalog (artists x albums x songs)", "files", "bytes", "Create web-album", "plain writes",
+             "ratio", "target"});
+    double headlineRatio = 0;
+    const CatalogSize sizes[] = {Small, Headline};
+    for (const CatalogSize& size : sizes) {
+        State s;
+        MakeCatalog(s, size, "");
+        std::string dirA = o.work + "/web-create", dirB = o.work + "/web-plain";
+        std::vector<std::pair<std::string, std::string>> files;  // full path in B, bytes
+        std::size_t totalBytes = 0;
+        std::vector<double> create, plain, ratio;
+        for (int rep = 0; rep < o.reps; ++rep) {
+            Fresh(dirA);
+            Fresh(dirB);
+            ::sync();
+            double tc = 0, tp = 0;
+            auto runCreate = [&] {
+                s.AlbumDir = dirA;
+                tc = Seconds([&] { WriteWebAlbum(s, dirA + "/index.htm"); });
+                if (files.empty()) {
+                    for (const std::string& name : SiteFileNames(s)) {
+                        files.emplace_back(dirB + "/" + name, ReadWhole(dirA + "/" + name));
+                        totalBytes += files.back().second.size();
+                    }
+                    std::size_t onDisk = std::distance(fs::directory_iterator(dirA), fs::directory_iterator{});
+                    if (onDisk != files.size()) {
+                        std::fprintf(stderr, "the site holds %zu files, %zu expected\n", onDisk, files.size());
+                        std::exit(1);
+                    }
+                }
+            };
+            auto runPlain = [&] {
+                tp = Seconds([&] {
+                    for (const auto& [path, bytes] : files)
+                        PlainWrite(path, bytes);
+                });
+            };
+            // Alternate which goes first, so neither always meets the other's write-back.
+            if (rep % 2 == 0 || files.empty()) {
+                runCreate();
+                ::sync();
+                runPlain();
+            } else {
+                runPlain();
+                ::sync();
+                runCreate();
+            }
+            create.push_back(tc);
+            plain.push_back(tp);
+            ratio.push_back(tc / tp);
+        }
+        fs::remove_all(dirA);
+        fs::remove_all(dirB);
+        double r = Median(ratio);
+        if (&size == &sizes[1])
+            headlineRatio = r;
+        t.add({size.label(), Grouped(long(files.size())), MiB(double(totalBytes)), Duration(Median(create)),
+               Duration(Median(plain)), Fixed(r, 2),
+               &size == &sizes[1] ? std::string("<= 1.25 ") + Verdict(r <= 1.25) : ""});
+    }
+    t.print("Create web-album into a fresh folder vs. plain open/write/close of the same bytes (median of " +
+            std::to_string(o.reps) + ")");
+    (void)headlineRatio;
+}
+
+// Runs argv (argv[0] a program) and returns what it printed on standard output.
+std::string Output(std::vector<const char*> argv)
+{
+    argv.push_back(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[0]);
+        ::execv(argv[0], const_cast<char* const*>(argv.data()));
+        std::_Exit(127);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, std::size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s %s failed\n", argv[0], argv[1]);
+        std::exit(1);
+    }
+    return out;
+}
+
+// --open-save FILE COPY CHECK: in a process of its own, as the program meets a
+// file at start, opens FILE and saves it as COPY; prints both times. With CHECK
+// "1" the copy must hold the same bytes.
+int OpenSaveChild(char** argv)
+{
+    std::string file = argv[0], copy = argv[1];
+    State s;
+    ResetState(s, fs::path(file).parent_path().string());
+    double c0 = CpuSeconds();
+    double open = Seconds([&] { OpenAlbumFile(s, file); });
+    double c1 = CpuSeconds();
+    double save = Seconds([&] { SaveAlbumFile(s, copy); });
+    double c2 = CpuSeconds();
+    if (std::strcmp(argv[2], "1") == 0 && ReadWhole(file) != ReadWhole(copy)) {
+        std::fprintf(stderr, "%s: the saved copy differs from the file opened\n", file.c_str());
+        return 1;
+    }
+    std::printf("%.9f %.9f %.9f %.9f\n", open, c1 - c0, save, c2 - c1);
+    return 0;
+}
+
+void AlbumFile(const Options& o)
+{
+    Table t({"catalog", "songs", "file", "Open", "ns/song", "x smallest", "cpu ns/song", "x smallest", "Save",
+             "ns/song", "x smallest", "cpu ns/song", "x smallest"});
+    // Per song: wall and processor time of Open and of Save.
+    enum { OpenWall, OpenCpu, SaveWall, SaveCpu };
+    double first[4] = {}, ratio[4] = {}, headlineBoth = 0;
+    const CatalogSize sizes[] = {Small, Headline, Largest};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const CatalogSize& size = sizes[i];
+        std::string path = o.work + "/catalog-" + std::to_string(size.artists) + ".mal";
+        std::string copy = o.work + "/copy.mal";
+        double songs = double(size.totalSongs());
+        {
+            State s;
+            MakeCatalog(s, size, o.work);
+            SaveAlbumFile(s, path);
+        }
+        std::vector<double> runs[4];
+        for (int rep = 0; rep < o.reps; ++rep) {
+            ::sync();
+            std::string out = Output({"/proc/self/exe", "--open-save", path.c_str(), copy.c_str(), rep ? "0" : "1"});
+            double v[4];
+            if (std::sscanf(out.c_str(), "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]) != 4)
+                std::exit(1);
+            for (int k = 0; k < 4; ++k)
+                runs[k].push_back(v[k]);
+        }
+        std::size_t fileSize = fs::file_size(path);
+        fs::remove(copy);
+        std::vector<std::string> row = {size.label(), Grouped(size.totalSongs()), MiB(double(fileSize))};
+        for (int k = 0; k < 4; ++k) {
+            double per = Median(runs[k]) / songs;
+            if (i == 0)
+                first[k] = per;
+            ratio[k] = per / first[k];
+            if (k == OpenWall || k == SaveWall)
+                row.push_back(Duration(Median(runs[k])));
+            row.push_back(Fixed(per * 1e9, 0));
+            row.push_back(Fixed(ratio[k], 2));
+        }
+        if (i == 1)
+            headlineBoth = Median(runs[OpenWall]) + Median(runs[SaveWall]);
+        t.add(row);
+        if (i != 1)
+            fs::remove(path);  // the headline file serves musalbum-build next
+    }
+    t.print("Album file, each run in a fresh process: Open (read, check, apply) and Save (write, flush to disk,\n"
+            "replace); wall-clock and processor time, median of " + std::to_string(o.reps));
+    std::printf("  targets: per-song cost at 2,400,000 songs <= 1.3 x that at 12,000:\n"
+                "           Open %.2f %s (processor time %.2f %s), Save %.2f %s (processor time %.2f %s);\n"
+                "           headline opened and saved in %s, well under a second (< 0.5 s): %s\n",
+                ratio[OpenWall], Verdict(ratio[OpenWall] <= 1.3), ratio[OpenCpu], Verdict(ratio[OpenCpu] <= 1.3),
+                ratio[SaveWall], Verdict(ratio[SaveWall] <= 1.3), ratio[SaveCpu], Verdict(ratio[SaveCpu] <= 1.3),
+                Duration(headlineBoth).c_str(), Verdict(headlineBoth < 0.5));
+}
+
+// The peak resident size of a child counts what its parent held before exec,
+// so the benchmark, holding large catalogs, starts a fresh copy of itself with
+// --measure-child; that small process starts the program and reports its peak.
+int MeasureChild(char** argv)
+{
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::execv(argv[0], argv);
+        std::_Exit(127);
+    }
+    int status = 0;
+    struct rusage ru {};
+    if (pid < 0 || ::wait4(pid, &status, 0, &ru) != pid)
+        return 1;
+    std::printf("%ld %d\n", ru.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128);
+    return 0;
+}
+
+// Peak resident kilobytes of the program argv runs; exits on its failure.
+long MeasuredRun(std::vector<const char*> argv)
+{
+    argv.insert(argv.begin(), {"/proc/self/exe", "--measure-child"});
+    long kb = 0;
+    int code = -1;
+    if (std::sscanf(Output(argv).c_str(), "%ld %d", &kb, &code) != 2 || code != 0) {
+        std::fprintf(stderr, "%s failed\n", argv[2]);
+        std::exit(1);
+    }
+    return kb;  // Linux counts ru_maxrss in kilobytes
+}
+
+// Runs musalbum-build on the headline album file; its peak resident size and time.
+void Memory(const Options& o)
+{
+    std::string file = o.work + "/catalog-" + std::to_string(Headline.artists) + ".mal";
+    if (!fs::exists(file)) {
+        State s;
+        MakeCatalog(s, Headline, o.work);
+        SaveAlbumFile(s, file);
+    }
+    double fileSize = double(fs::file_size(file));
+    std::vector<double> peak, time;
+    for (int rep = 0; rep < std::max(3, o.reps / 2); ++rep) {
+        std::string site = o.work + "/build-site";
+        Fresh(site);
+        ::sync();
+        std::string index = site + "/index.htm";
+        std::vector<const char*> argv = {o.buildTool.c_str(), file.c_str(), index.c_str(), "--album-dir",
+                                         site.c_str()};
+        auto t0 = std::chrono::steady_clock::now();
+        long maxrssKb = MeasuredRun(argv);
+        time.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        peak.push_back(double(maxrssKb) * 1024.0);
+        fs::remove_all(site);
+    }
+    double limit = 3 * fileSize + 40.0 * 1024 * 1024;
+    Table t({"catalog", "album file", "peak RSS", "limit 3 x file + 40 MB", "peak / file", "time", "target"});
+    t.add({Headline.label(), MiB(fileSize), MiB(Median(peak)), MiB(limit), Fixed(Median(peak) / fileSize, 2),
+           Duration(Median(time)), Verdict(Median(peak) <= limit)});
+    t.print("musalbum-build (open the album file, write the whole web album), child process, median of " +
+            std::to_string(peak.size()));
+}
+
+void Operations(const Options& o)
+{
+    Table t({"operation", "size", "total", "per operation", "x smallest", "target"});
+    // Appending 100,000 artists one by one: the average cost of each stretch of appends.
+    {
+        const std::vector<int> marks = {1000, 10000, 100000};
+        std::uint64_t rng = 7;
+        std::vector<std::string> names;
+        for (int i = 0; i < marks.back(); ++i)
+            names.push_back(ArtistName(rng));
+        std::vector<std::vector<double>> stretch(marks.size());
+        for (int rep = 0; rep < o.reps; ++rep) {
+            State s;
+            ResetState(s, o.work);
+            int done = 0;
+            for (std::size_t m = 0; m < marks.size(); ++m) {
+                stretch[m].push_back(Seconds([&] {
+                    for (; done < marks[m]; ++done)
+                        AppendArtist(s, names[std::size_t(done)]);
+                }));
+            }
+        }
+        double first = 0;
+        int from = 0;
+        for (std::size_t m = 0; m < marks.size(); ++m) {
+            double per = Median(stretch[m]) / (marks[m] - from);
+            if (m == 0)
+                first = per;
+            t.add({m == 0 ? "AppendArtist, one by one (appends n)" : "", Grouped(from + 1) + ".." + Grouped(marks[m]),
+                   Duration(Median(stretch[m])), Duration(per), Fixed(per / first, 2),
+                   m + 1 == marks.size() ? std::string("<= 2 ") + Verdict(per / first <= 2) : ""});
+            from = marks[m];
+        }
+    }
+    // Sorting: the cost per n log2 n.
+    {
+        double first = 0;
+        const std::vector<int> sizes = {100, 1000, 10000};
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            int n = sizes[i];
+            State s;
+            MakeCatalog(s, CatalogSize{n, 20, 12}, o.work, 3);
+            std::vector<double> times;
+            std::mt19937 shuffle(11);
+            int rounds = std::max(o.reps, 100000 / n);  // enough to time the small ones
+            for (int rep = 0; rep < rounds; ++rep) {
+                std::shuffle(s.Artists.begin(), s.Artists.end(), shuffle);
+                times.push_back(Seconds([&] { SortArtists(s); }));
+            }
+            double per = Median(times) / (n * std::log2(double(n)));
+            if (i == 0)
+                first = per;
+            t.add({i == 0 ? "SortArtists (n artists x 20 x 12, per n log2 n)" : "", Grouped(n),
+                   Duration(Median(times)), Duration(per), Fixed(per / first, 2),
+                   i + 1 == sizes.size() ? std::string("<= 2 ") + Verdict(per / first <= 2) : ""});
+        }
+    }
+    t.print("Artist operations in the core, median of repeated runs");
+}
+
+std::string SelfDir()
+{
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : self.parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], "--measure-child") == 0)
+        return MeasureChild(argv + 2);
+    if (argc == 5 && std::strcmp(argv[1], "--open-save") == 0)
+        return OpenSaveChild(argv + 2);
+    Options o;
+    o.work = (fs::temp_directory_path() / "musalbum-bench").string();
+    o.buildTool = SelfDir() + "/musalbum-build";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", arg.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--work")
+            o.work = value();
+        else if (arg == "--reps")
+            o.reps = std::max(1, std::atoi(value().c_str()));
+        else if (arg == "--only")
+            o.only.insert(value());
+        else if (arg == "--keep")
+            o.keep = true;
+        else if (arg == "--musalbum-build")
+            o.buildTool = value();
+        else {
+            std::fprintf(stderr,
+                         "usage: musalbum-bench [--work DIR] [--reps N] [--only web|file|memory|ops]... "
+                         "[--musalbum-build PATH] [--keep]\n");
+            return 2;
+        }
+    }
+    o.work = fs::absolute(o.work).lexically_normal().string();
+    fs::create_directories(o.work);
+    std::printf("musalbum-bench: scratch folder %s, %d runs each\n", o.work.c_str(), o.reps);
+    if (o.wants("web"))
+        WebAlbum(o);
+    if (o.wants("file"))
+        AlbumFile(o);
+    if (o.wants("memory"))
+        Memory(o);
+    if (o.wants("ops"))
+        Operations(o);
+    if (!o.keep)
+        fs::remove_all(o.work);
+    return 0;
+}
