@@ -27,6 +27,21 @@ void ReplaceItem(QComboBox* c, int i, const QString& text)
         c->setItemText(i, text);
 }
 
+// The three rename commands: the dialog starts with the name; an accepted one
+// replaces it in the catalog and in its list, whose item stays selected.
+void Rename(TRiderAzovu& w, std::string& name, QComboBox* list, int item)
+{
+    w.state.EnteredName = name;
+    w.state.RenameMode = true;
+    w.ShowNameEntry();
+    w.state.RenameMode = false;
+    if (!w.state.NameAccepted)
+        return;
+    name = w.state.EnteredName;
+    ReplaceItem(list, item, Q(name));
+    SelectItem(list, item);
+}
+
 }  // namespace
 
 // The shared protocol of every caller: the caller sets and clears the mode flag
@@ -63,16 +78,7 @@ void TRiderAzovu::Ren1Click()
 {
     if (state.ArtistCount <= 0 || state.CurArtist < 0 || state.CurArtist >= state.ArtistCount)
         return;
-    TArtist& artist = state.Artists[std::size_t(state.CurArtist)];
-    state.EnteredName = artist.Name;
-    state.RenameMode = true;
-    ShowNameEntry();
-    state.RenameMode = false;
-    if (!state.NameAccepted)
-        return;
-    artist.Name = state.EnteredName;
-    ReplaceItem(ComboBox1, state.CurArtist, Q(state.EnteredName));
-    SelectItem(ComboBox1, state.CurArtist);
+    Rename(*this, state.Artists[std::size_t(state.CurArtist)].Name, ComboBox1, state.CurArtist);
 }
 
 void TRiderAzovu::Delete1Click()
@@ -151,15 +157,7 @@ void TRiderAzovu::Ren2Click()
     TAlbum* album = CurrentAlbum(state);
     if (!album)
         return;
-    state.EnteredName = album->Name;
-    state.RenameMode = true;
-    ShowNameEntry();
-    state.RenameMode = false;
-    if (!state.NameAccepted)
-        return;
-    album->Name = state.EnteredName;
-    ReplaceItem(ComboBox2, state.CurAlbum, Q(state.EnteredName));
-    SelectItem(ComboBox2, state.CurAlbum);
+    Rename(*this, album->Name, ComboBox2, state.CurAlbum);
 }
 
 void TRiderAzovu::Delete2Click()
@@ -230,16 +228,7 @@ void TRiderAzovu::Ren3Click()
     TAlbum* album = CurrentAlbum(state);
     if (!album || state.CurSong < 0 || state.CurSong >= album->SongCount)
         return;
-    TSong& song = album->Songs[std::size_t(state.CurSong)];
-    state.EnteredName = song.Title;
-    state.RenameMode = true;
-    ShowNameEntry();
-    state.RenameMode = false;
-    if (!state.NameAccepted)
-        return;
-    song.Title = state.EnteredName;
-    ReplaceItem(ComboBox3, state.CurSong, Q(state.EnteredName));
-    SelectItem(ComboBox3, state.CurSong);
+    Rename(*this, album->Songs[std::size_t(state.CurSong)].Title, ComboBox3, state.CurSong);
 }
 
 void TRiderAzovu::DelSongClick()
