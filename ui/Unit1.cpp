@@ -24,8 +24,9 @@ TAddName::TAddName(State& s, QWidget* owner) : QDialog(owner), state(s)
 {
     setObjectName("AddName");
     setWindowTitle("AddName");
+    // A sizeable window with the usual title-bar buttons.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(U(544) - 8, U(139) - 30);  // outer size less a usual frame
 
     Edit1 = new QLineEdit(this);

@@ -50,6 +50,7 @@ TEST(NameEntry, LooksTheSameInBothLanguages)
         EXPECT_EQ(d.BitBtn1->geometry(), QRect(268, 25, 60, 20));
         EXPECT_EQ(d.BitBtn2->geometry(), QRect(345, 25, 60, 20));
         EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_TRUE(d.windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_EQ(d.Edit1->maxLength(), 32767);  // Qt's default: no limit of ours
     }
 }
