@@ -195,6 +195,15 @@ std::string AlbumFolder(const State& s, const std::string& currentDir)
     return AbsoluteAlbumDir(s.AlbumDir, BaseOf(s, currentDir));
 }
 
+std::string SiteFolder(const State& s)
+{
+    if (!s.AlbumDir.empty() && s.AlbumDir.front() == '/')
+        return s.AlbumDir;
+    std::error_code ec;
+    std::string cwd = std::filesystem::current_path(ec).string();
+    return AlbumFolder(s, ec ? std::string("/") : cwd);
+}
+
 bool InsideAlbumDir(const State& s, const std::string& currentDir, const std::string& fullName,
                     std::string* relative)
 {

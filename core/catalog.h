@@ -119,6 +119,9 @@ void SetTypedAlbumDir(State& s, const std::string& typed, const std::string& cur
 // The absolute folder of s.AlbumDir, taken against the folder it was typed
 // against when known and against currentDir otherwise.
 std::string AlbumFolder(const State& s, const std::string& currentDir);
+// The folder the site and copied files go to: AlbumDir as typed when it is
+// absolute, else its absolute form (the current directory moves after OK).
+std::string SiteFolder(const State& s);
 // InsideAlbumDir for the state's album directory.
 bool InsideAlbumDir(const State& s, const std::string& currentDir, const std::string& fullName,
                     std::string* relative);

@@ -334,16 +334,17 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
     CheckWebAlbumPrecondition(s);
     WriteLinesFile(indexPath, IndexPageLines(s));
     s.IndexPage = indexPath;
-    WriteLinesFile(SitePath(s.AlbumDir, "head.htm"), HeadPageLines(s));
-    WriteLinesFile(SitePath(s.AlbumDir, "list.htm"), ListPageLines(s));
-    WriteLinesFile(SitePath(s.AlbumDir, "tracks.htm"), EmptyTracksPageLines(s));
+    const std::string folder = SiteFolder(s);
+    WriteLinesFile(SitePath(folder, "head.htm"), HeadPageLines(s));
+    WriteLinesFile(SitePath(folder, "list.htm"), ListPageLines(s));
+    WriteLinesFile(SitePath(folder, "tracks.htm"), EmptyTracksPageLines(s));
     for (std::size_t a = 0; a < ArtistTotal(s); ++a) {
         for (std::size_t b = 0; b < AlbumTotal(s.Artists[a]); ++b) {
-            WriteLinesFile(SitePath(s.AlbumDir, AlbumFileName(a, b, ".m3u")), PlaylistLines(s, a, b));
-            WriteLinesFile(SitePath(s.AlbumDir, AlbumFileName(a, b, ".htm")), AlbumPageLines(s, a, b));
+            WriteLinesFile(SitePath(folder, AlbumFileName(a, b, ".m3u")), PlaylistLines(s, a, b));
+            WriteLinesFile(SitePath(folder, AlbumFileName(a, b, ".htm")), AlbumPageLines(s, a, b));
         }
     }
-    WriteBytesFile(SitePath(s.AlbumDir, "cddisk.gif"), AlbumIconBytes, AlbumIconSize);
+    WriteBytesFile(SitePath(folder, "cddisk.gif"), AlbumIconBytes, AlbumIconSize);
 }
 
 }  // namespace musalbum

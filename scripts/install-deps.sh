@@ -9,7 +9,7 @@ PACKAGES=(
   libgif-dev
   clang libclang-rt-14-dev
   chromium xvfb xauth
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation
 )
 
 missing=()

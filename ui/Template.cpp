@@ -216,7 +216,7 @@ void TForm10::Button2Click()
     Edit1->setText(OpenDialog1.FileName);
     state.EditStyle.HasBackImage = 1;
     state.EditStyle.BackImage.assign(CutName(FileNameOnly(source), BackImageCapacity));
-    std::string destination = state.AlbumDir + "/" + state.EditStyle.BackImage.str();
+    std::string destination = SiteFolder(state) + "/" + state.EditStyle.BackImage.str();
     // Already in the album directory, under this or another spelling of its path.
     if (source == destination || SameFile(source, destination))
         return;

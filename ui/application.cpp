@@ -3,11 +3,18 @@
 #include "core/errors.h"
 #include "platform.h"
 
+// The pictures live in a static library, whose resources are not registered by themselves.
+static void InitResources() { Q_INIT_RESOURCE(resources); }
+
 namespace musalbum {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    InitResources();
     setApplicationName("Rider azovu");
+    // The windows name the classic dialog font; its closest metric twin here is
+    // the Arial-compatible face.
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arial"});
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -7,7 +7,7 @@ namespace musalbum {
 void TRiderAzovu::Createwebalbum1Click()
 {
     CheckWebAlbumPrecondition(state);
-    SaveDialog2.InitialDir = Q(state.AlbumDir);
+    SaveDialog2.InitialDir = Q(SiteFolder(state));
     if (!SaveDialog2.Execute(this))
         return;
     WriteWebAlbum(state, S(SaveDialog2.FileName));

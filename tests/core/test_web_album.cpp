@@ -587,6 +587,24 @@ TEST_F(SiteDir, IndexElsewhereAndSeparators)
     EXPECT_EQ(SitePath("/", "list.htm"), "//list.htm");
 }
 
+// A relative album directory names the folder it was typed in, even after the
+// current directory has moved into it (as confirming the directory does).
+TEST_F(SiteDir, RelativeAlbumDirGoesToTheFolderItWasTypedIn)
+{
+    fs::create_directories(dir / "site");
+    State s = Defaults();
+    SetTypedAlbumDir(s, "site", dir.string());
+    AddArtist(s, "A");
+    AddAlbum(s, "B");
+    fs::path before = fs::current_path();
+    fs::current_path(dir / "site");
+    WriteWebAlbum(s, (dir / "site/index.htm").string());
+    fs::current_path(before);
+    for (const char* f : {"head.htm", "list.htm", "tracks0_0.htm", "cddisk.gif"})
+        EXPECT_TRUE(fs::exists(dir / "site" / f)) << f;
+    EXPECT_FALSE(fs::exists(dir / "site/site"));
+}
+
 TEST_F(SiteDir, MissingAlbumDirStopsAfterTheIndexPage)
 {
     fs::path albumDir = dir / "gone";

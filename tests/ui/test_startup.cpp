@@ -280,6 +280,20 @@ TEST(MainWindow, TabOrder)
     EXPECT_EQ(order, expected);
 }
 
+TEST(MainWindow, ButtonPicturesAreDrawn)
+{
+    TRiderAzovu w;
+    for (QPushButton* b : {w.BitBtn1, w.BitBtn2, w.BitBtn3, w.BitBtn4}) {
+        QImage picture = b->icon().pixmap(16, 16).toImage();
+        ASSERT_FALSE(picture.isNull()) << b->objectName().toStdString();
+        bool drawn = false;
+        for (int y = 0; y < picture.height() && !drawn; ++y)
+            for (int x = 0; x < picture.width() && !drawn; ++x)
+                drawn = qAlpha(picture.pixel(x, y)) != 0;
+        EXPECT_TRUE(drawn) << b->objectName().toStdString();
+    }
+}
+
 TEST(MainWindow, MenusInDisplayOrder)
 {
     TRiderAzovu w;
