@@ -1,0 +1,52 @@
+// Fuzz target: the album file reader, and everything built from what it accepts.
+// An accepted file must come back byte for byte from the writer, and the pages
+// of its web album must build.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/album_file.h"
+#include "core/web_album.h"
+#include "fuzz_check.h"
+
+using namespace musalbum;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    AlbumFileContents c;
+    if (ParseAlbumFile(bytes, c) != AlbumFileStatus::Ok)
+        return 0;
+
+    FUZZ_CHECK(c.ArtistCount >= 0 && c.Artists.size() == std::size_t(c.ArtistCount));
+    for (const TArtist& artist : c.Artists) {
+        FUZZ_CHECK(artist.Albums.size() == artist.AlbumCount);
+        for (const TAlbum& album : artist.Albums)
+            FUZZ_CHECK(album.Songs.size() == album.SongCount);
+    }
+    const std::uint8_t useSiteURL = c.UseSiteURL;
+    const std::size_t tailAfterFlag = 4 + c.SiteURL.size() + 4 + c.CopyrightHTML.size();
+
+    State s;
+    ResetState(s, "/");
+    ApplyAlbumFile(s, std::move(c));
+
+    // The writer gives back the bytes read; only the stored flag byte is made 0 or 1.
+    std::string image = AlbumFileImage(s);
+    FUZZ_CHECK(image.size() <= bytes.size());
+    std::string expected(bytes.substr(0, image.size()));
+    expected[image.size() - tailAfterFlag - 1] = useSiteURL ? 1 : 0;
+    FUZZ_CHECK(image == expected);
+
+    // Every page and playlist of the site builds from it.
+    std::size_t lines = IndexPageLines(s).size() + HeadPageLines(s).size() + ListPageLines(s).size() +
+                        EmptyTracksPageLines(s).size();
+    for (std::size_t a = 0; a < s.Artists.size(); ++a)
+        for (std::size_t b = 0; b < s.Artists[a].AlbumCount; ++b) {
+            lines += AlbumPageLines(s, a, b).size();
+            FUZZ_CHECK(PlaylistLines(s, a, b).size() == s.Artists[a].Albums[b].SongCount);
+        }
+    FUZZ_CHECK(lines > 0);
+    return 0;
+}
