@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "errors.h"
+#include "safe_file.h"
 
 namespace musalbum {
 
@@ -174,31 +175,6 @@ bool ReadSettings(Reader& r, AlbumFileContents& c)
            r.byte(c.UseSiteURL) && r.text(c.SiteURL) && r.text(c.CopyrightHTML);
 }
 
-std::string JoinPath(const std::string& dir, const std::string& name)
-{
-    if (dir.empty())
-        return name;
-    if (dir.back() == '/')
-        return dir + name;
-    return dir + "/" + name;
-}
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 void WriteText(std::string& out, std::string_view text)
@@ -294,11 +270,12 @@ AlbumFileStatus ParseAlbumFile(std::string_view bytes, AlbumFileContents& out)
 
 AlbumFileStatus ReadAlbumFile(const std::string& path, AlbumFileContents& out)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A named pipe or a device under the name is refused, never waited on.
+    int fd = OpenRegularFile(path);
     if (fd < 0)
         return AlbumFileStatus::CannotOpen;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return AlbumFileStatus::CannotOpen;
     }
@@ -316,6 +293,7 @@ AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c)
     std::error_code cwdError;
     std::filesystem::path cwd = std::filesystem::current_path(cwdError);
     s.AlbumDirBase = cwdError ? std::string() : cwd.string();
+    s.AlbumDirBaseFor = s.AlbumDir;
     AlbumDirOutcome outcome = AlbumDirOutcome::Kept;
     if (s.AlbumDir.size() > 1) {
         std::error_code ec;
@@ -366,50 +344,7 @@ AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
 
 bool ReplaceFileSafely(const std::string& path, std::string_view bytes)
 {
-    // Through a symbolic link, the file it points to is the one replaced.
-    std::string target = path;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    bool existed = ::stat(target.c_str(), &st) == 0;
-    if (existed && !S_ISREG(st.st_mode))
-        return false;
-
-    std::string dir = FolderOfFile(target);
-    std::string hidden = "." + FileNameOnly(target) + ".tmp" + std::to_string(::getpid()) + "-";
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = JoinPath(dir, hidden + std::to_string(attempt));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    if (existed) {
-        // Keep the old file's owner and rights; best effort.
-        (void)!::fchown(fd, st.st_uid, st.st_gid);
-        (void)!::fchmod(fd, st.st_mode & 07777);
-    }
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    return ReplaceFile(path, bytes, true) == ReplaceResult::Ok;
 }
 
 void SaveAlbumFile(State& s, const std::string& path)

@@ -1,12 +1,11 @@
 #include "web_album.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include <string_view>
 
 #include "album_icon.h"
 #include "errors.h"
+#include "safe_file.h"
 
 namespace musalbum {
 
@@ -299,24 +298,16 @@ Lines PlaylistLines(const State& s, std::size_t artist, std::size_t album)
 
 void WriteBytesFile(const std::string& path, const void* data, std::size_t size)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
+    // Written beside the old file and put in its place only when whole, so that
+    // a full disk never leaves an earlier page cut short.
+    switch (ReplaceFile(path, std::string_view(static_cast<const char*>(data), size), false)) {
+    case ReplaceResult::Ok:
+        return;
+    case ReplaceResult::CannotCreate:
         throw AppError("Cannot create file " + path);
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            StreamWriteError();
-        }
-        p += n;
-        size -= std::size_t(n);
-    }
-    // A deferred write error (a full disk on some file systems) shows up here.
-    if (::close(fd) != 0)
+    case ReplaceResult::WriteFailed:
         StreamWriteError();
+    }
 }
 
 void WriteLinesFile(const std::string& path, const Lines& lines)

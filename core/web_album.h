@@ -43,9 +43,9 @@ Lines PlaylistLines(const State& s, std::size_t artist, std::size_t album);
 // "tracks" + A + "_" + B + extension (".htm" or ".m3u").
 std::string AlbumFileName(std::size_t artist, std::size_t album, const char* extension);
 
-// File services. Each line is followed by CR LF. A file that cannot be opened is
+// File services. Each line is followed by CR LF. A file that cannot be created is
 // left as it was ("Cannot create file <path>"); a failed write or close raises
-// "Stream write error".
+// "Stream write error" and leaves the old file whole too.
 void WriteLinesFile(const std::string& path, const Lines& lines);
 void WriteBytesFile(const std::string& path, const void* data, std::size_t size);
 

@@ -9,3 +9,8 @@ if(TARGET make_icon)
             ${PROJECT_SOURCE_DIR}/resources/cddisk.gif)
   set_tests_properties(AlbumIcon.GeneratorDrawsTheCommittedFile PROPERTIES TIMEOUT 60)
 endif()
+# giflib 5.2.1 keeps the images and colour map of a file it has written; the
+# generator exits right after, so a sanitizer build does not count that as a leak.
+if(TARGET make_icon AND CMAKE_CXX_FLAGS MATCHES "sanitize=address")
+  set_tests_properties(AlbumIcon.GeneratorDrawsTheCommittedFile PROPERTIES ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
+endif()

@@ -687,8 +687,9 @@ TEST_F(SiteDir, WriteFailureIsReportedNotTruncatedSilently)
     EXPECT_EQ(message, "Stream write error");
     EXPECT_EQ(ReadFile(dir / "index.htm"), Crlf(IndexPageLines(s)));
     EXPECT_EQ(ReadFile(dir / "head.htm"), Crlf(HeadPageLines(s)));
-    EXPECT_TRUE(fs::exists(dir / "list.htm"));
+    EXPECT_FALSE(fs::exists(dir / "list.htm"));  // nothing cut short is left
     EXPECT_FALSE(fs::exists(dir / "tracks.htm"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
     EXPECT_FALSE(fs::exists(dir / "cddisk.gif"));
 
     // The same limit on a bare file write.
