@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "core/album_file.h"
 #include "core/web_album.h"
@@ -16,8 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     AlbumFileContents c;
-    if (ParseAlbumFile(bytes, c) != AlbumFileStatus::Ok)
+    const AlbumFileStatus status = ParseAlbumFile(bytes, c);
+
+    // The file reader (in pieces, from a file in memory) agrees with the image reader.
+    static const int fd = ::memfd_create("album", 0);
+    FUZZ_CHECK(fd >= 0);
+    FUZZ_CHECK(::ftruncate(fd, 0) == 0 && ::pwrite(fd, data, size, 0) == ssize_t(size));
+    AlbumFileContents fromFile;
+    FUZZ_CHECK(ReadAlbumFile("/proc/self/fd/" + std::to_string(fd), fromFile) == status);
+    if (status != AlbumFileStatus::Ok)
         return 0;
+    FUZZ_CHECK(fromFile.Artists.size() == c.Artists.size() && fromFile.CopyrightHTML == c.CopyrightHTML);
 
     FUZZ_CHECK(c.ArtistCount >= 0 && c.Artists.size() == std::size_t(c.ArtistCount));
     for (const TArtist& artist : c.Artists) {

@@ -1,0 +1,246 @@
+// Faults met by the main window's commands: a full disk during Save and Create
+// web-album, album files that are not album files, an album directory taken
+// away, a background picked through another path to the album's own file.
+// Each gives the program's message, keeps every earlier file, and the next
+// command works.
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Template.h"
+#include "core/album_file.h"
+#include "core/errors.h"
+#include "core/texts.h"
+#include "musalbum.h"
+#include "ui_helpers.h"
+
+using namespace musalbum;
+using namespace musalbum::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::map<std::string, std::string> Files(const fs::path& root)
+{
+    std::map<std::string, std::string> t;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            t[fs::relative(e.path(), root).string()] = ReadAll(e.path());
+    return t;
+}
+
+// A file size limit standing in for a full disk, lifted on leaving the scope.
+struct FileSizeLimit {
+    struct sigaction old {};
+    rlimit saved {};
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &old);
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::sigaction(SIGXFSZ, &old, nullptr);
+    }
+};
+
+struct FaultsTest : ::testing::Test {
+    ScriptedDialogsScope scope;
+    ScriptedDialogs& dialogs = scope.dialogs;
+    TRiderAzovu w;
+    QTemporaryDir tmp;
+    fs::path root;
+    fs::path album;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        root = S(tmp.path());
+        album = root / "album";
+        fs::create_directory(album);
+        w.state.LangIndex = LangEnglish;
+        w.state.AlbumDir = album.string();
+        w.state.AlbumDirSet = true;
+        AppendArtist(w.state, "Blue Trio");
+        for (int b = 0; b < 3; ++b) {
+            AppendAlbum(w.state, 0, "Album " + std::to_string(b));
+            ReserveSong(w.state, 0, b, "Rock/" + std::to_string(b) + ".mp3");
+            CommitSong(w.state, 0, b, "Song " + std::to_string(b));
+        }
+    }
+    QString Boxed(const std::string& message) { return Q(ErrorBoxText(message)); }
+    void Run(void (TRiderAzovu::*command)(), const QString& file = {})
+    {
+        if (!file.isNull())
+            dialogs.files.push_back(file);
+        RunCommand(&w, [&] { (w.*command)(); });
+    }
+};
+
+}  // namespace
+
+TEST_F(FaultsTest, FullDiskDuringSaveAndCreateWebAlbum)
+{
+    const fs::path file = root / "album.mal";
+    const QString index = Q((root / "index.htm").string());
+    Run(&TRiderAzovu::Save1Click, Q(file.string()));
+    Run(&TRiderAzovu::Createwebalbum1Click, index);
+    ASSERT_TRUE(dialogs.errors.isEmpty());
+    const std::string oldFile = ReadAll(file);
+    const auto oldSite = Files(album);
+
+    // The catalog grows past what the disk still takes.
+    w.state.CopyrightHTML = std::string(40000, 'c');
+    w.state.HeaderText = "New header";
+    {
+        FileSizeLimit limit(16384);
+        Run(&TRiderAzovu::Save1Click);
+        Run(&TRiderAzovu::Createwebalbum1Click, index);
+    }
+    EXPECT_EQ(dialogs.errors, QStringList({Boxed(w.state.T(19)), Boxed("Stream write error")}));
+    EXPECT_EQ(ReadAll(file), oldFile);
+    const auto afterSite = Files(album);
+    ASSERT_EQ(afterSite.size(), oldSite.size());
+    for (const auto& [name, bytes] : afterSite)
+        if (name != "head.htm")  // written whole before the list page failed
+            EXPECT_EQ(bytes, oldSite.at(name)) << name;
+    EXPECT_NE(afterSite.at("head.htm").find("New header"), std::string::npos);
+
+    // With room again the same commands succeed.
+    dialogs.errors.clear();
+    Run(&TRiderAzovu::Save1Click);
+    Run(&TRiderAzovu::Createwebalbum1Click, index);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(ReadAll(file), AlbumFileImage(w.state));
+    EXPECT_GT(ReadAll(album / "list.htm").size(), 40000u);
+}
+
+TEST_F(FaultsTest, OpenRefusesWhatIsNotAnAlbumFileAndTheNextOpenWorks)
+{
+    const fs::path good = root / "good.mal";
+    SaveAlbumFile(w.state, good.string());
+    ASSERT_EQ(::mkfifo((root / "pipe.mal").c_str(), 0600), 0);
+    fs::create_directory(root / "folder.mal");
+    std::string huge = ReadAll(good);
+    huge.replace(4, 4, std::string("\xF0\xFF\xFF\x7F", 4));  // a 2 GB album directory name
+    WriteAll(root / "huge.mal", huge);
+    WriteAll(root / "locked.mal", ReadAll(good));
+    ::chmod((root / "locked.mal").c_str(), 0);
+    ::chmod(root.c_str(), 0755);
+
+    Run(&TRiderAzovu::Open1Click, Q(good.string()));
+    ASSERT_TRUE(dialogs.errors.isEmpty());
+    const std::string image = AlbumFileImage(w.state);
+
+    for (const char* name : {"folder.mal", "pipe.mal", "huge.mal", "locked.mal"}) {
+        SCOPED_TRACE(name);
+        const bool locked = std::string(name) == "locked.mal";
+        if (locked) {
+            // Root reads everything; a file-system user of nobody's (this thread only) does not.
+            ::setfsuid(65534);
+            if (::setfsuid(65534) != 65534) {
+                ::setfsuid(0);
+                std::printf("skipped the unreadable file: the file-system user cannot be changed here\n");
+                continue;
+            }
+        }
+        dialogs.errors.clear();
+        Run(&TRiderAzovu::Open1Click, Q((root / name).string()));
+        if (locked)
+            ::setfsuid(0);
+        EXPECT_EQ(dialogs.errors, QStringList{Boxed(w.state.T(19))});
+        EXPECT_EQ(AlbumFileImage(w.state), image);
+        EXPECT_EQ(w.ComboBox1->count(), 1);
+        EXPECT_EQ(w.ComboBox2->count(), 3);
+    }
+    dialogs.errors.clear();
+    w.state.HeaderText = "changed";
+    Run(&TRiderAzovu::Open1Click, Q(good.string()));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(AlbumFileImage(w.state), image);
+}
+
+TEST_F(FaultsTest, AlbumDirectoryRemovedOrReplacedAfterItWasConfirmed)
+{
+    const QString index = Q((root / "index.htm").string());
+    for (bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced);
+        fs::remove_all(album);
+        if (replaced)
+            WriteAll(album, "a file where the folder was");
+        dialogs.errors.clear();
+        Run(&TRiderAzovu::Createwebalbum1Click, index);
+        EXPECT_EQ(dialogs.errors, QStringList{Boxed("Cannot create file " + album.string() + "/head.htm")});
+        if (replaced)
+            EXPECT_EQ(ReadAll(album), "a file where the folder was");
+        // Save still works, and so does the site once the folder is back.
+        dialogs.errors.clear();
+        Run(&TRiderAzovu::Save1Click, w.state.AlbumFileKnown ? QString() : Q((root / "album.mal").string()));
+        fs::remove_all(album);
+        fs::create_directory(album);
+        Run(&TRiderAzovu::Createwebalbum1Click, index);
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+        EXPECT_EQ(ReadAll(root / "album.mal"), AlbumFileImage(w.state));
+        EXPECT_TRUE(fs::exists(album / "cddisk.gif"));
+    }
+}
+
+TEST_F(FaultsTest, BackgroundPickedThroughAnotherPathToTheAlbumsOwnFile)
+{
+    WriteAll(album / "wall.gif", "the only copy");
+    fs::create_directory(root / "other");
+    fs::create_hard_link(album / "wall.gif", root / "other/wall.gif");
+    fs::create_directory_symlink(album, root / "linked");
+    for (const fs::path& spelling : {root / "other/wall.gif", root / "linked/wall.gif"}) {
+        SCOPED_TRACE(spelling.string());
+        dialogs.files.push_back(Q(spelling.string()));
+        dialogs.answers.push_back(true);
+        bool shown = false;
+        OnNextModal<TForm10>([&](TForm10* f) {
+            shown = true;
+            QTest::mouseClick(f->Button2, Qt::LeftButton);
+            QTest::mouseClick(f->BitBtn2, Qt::LeftButton);
+        });
+        w.Headerframe1Click();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(ReadAll(album / "wall.gif"), "the only copy");
+        EXPECT_EQ(w.state.HeaderStyle.BackImage.str(), "wall.gif");
+    }
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(album), fs::directory_iterator()), 1);
+    // The next command works with the picture in place.
+    Run(&TRiderAzovu::Createwebalbum1Click, Q((root / "index.htm").string()));
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_NE(ReadAll(album / "head.htm").find("BackGround=\"wall.gif\""), std::string::npos);
+}
