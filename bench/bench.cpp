@@ -105,27 +105,52 @@ std::vector<std::string> SiteFileNames(const State& s)
     return names;
 }
 
+// User and system processor time of this process so far.
+void CpuTimes(double& user, double& system)
+{
+    struct rusage ru {};
+    ::getrusage(RUSAGE_SELF, &ru);
+    user = double(ru.ru_utime.tv_sec) + double(ru.ru_utime.tv_usec) * 1e-6;
+    system = double(ru.ru_stime.tv_sec) + double(ru.ru_stime.tv_usec) * 1e-6;
+}
+
+// Wall-clock, user and system time of f.
+struct Times {
+    double wall = 0, user = 0, system = 0;
+};
+template <class F>
+Times Timed(F&& f)
+{
+    Times t;
+    double u0, s0, u1, s1;
+    CpuTimes(u0, s0);
+    t.wall = Seconds(f);
+    CpuTimes(u1, s1);
+    t.user = u1 - u0;
+    t.system = s1 - s0;
+    return t;
+}
+
 void WebAlbum(const Options& o)
 {
-    Table t({"catalog (artists x albums x songs)", "files", "bytes", "Create web-album", "plain writes",
-             "ratio", "target"});
-    double headlineRatio = 0;
+    Table t({"catalog", "files", "bytes", "Create web-album", "plain writes", "ratio", "target",
+             "cpu (user + sys)", "plain cpu", "cpu ratio"});
     const CatalogSize sizes[] = {Small, Headline};
-    for (const CatalogSize& size : sizes) {
+    for (std::size_t i = 0; i < 2; ++i) {
         State s;
-        MakeCatalog(s, size, "");
+        MakeCatalog(s, sizes[i], "");
         std::string dirA = o.work + "/web-create", dirB = o.work + "/web-plain";
         std::vector<std::pair<std::string, std::string>> files;  // full path in B, bytes
         std::size_t totalBytes = 0;
-        std::vector<double> create, plain, ratio;
+        std::vector<double> create, plain, ratio, createCpu, plainCpu, cpuRatio;
         for (int rep = 0; rep < o.reps; ++rep) {
             Fresh(dirA);
             Fresh(dirB);
             ::sync();
-            double tc = 0, tp = 0;
+            Times tc, tp;
             auto runCreate = [&] {
                 s.AlbumDir = dirA;
-                tc = Seconds([&] { WriteWebAlbum(s, dirA + "/index.htm"); });
+                tc = Timed([&] { WriteWebAlbum(s, dirA + "/index.htm"); });
                 if (files.empty()) {
                     for (const std::string& name : SiteFileNames(s)) {
                         files.emplace_back(dirB + "/" + name, ReadWhole(dirA + "/" + name));
@@ -139,7 +164,7 @@ void WebAlbum(const Options& o)
                 }
             };
             auto runPlain = [&] {
-                tp = Seconds([&] {
+                tp = Timed([&] {
                     for (const auto& [path, bytes] : files)
                         PlainWrite(path, bytes);
                 });
@@ -154,22 +179,22 @@ void WebAlbum(const Options& o)
                 ::sync();
                 runCreate();
             }
-            create.push_back(tc);
-            plain.push_back(tp);
-            ratio.push_back(tc / tp);
+            create.push_back(tc.wall);
+            plain.push_back(tp.wall);
+            ratio.push_back(tc.wall / tp.wall);
+            createCpu.push_back(tc.user + tc.system);
+            plainCpu.push_back(tp.user + tp.system);
+            cpuRatio.push_back((tc.user + tc.system) / (tp.user + tp.system));
         }
         fs::remove_all(dirA);
         fs::remove_all(dirB);
         double r = Median(ratio);
-        if (&size == &sizes[1])
-            headlineRatio = r;
-        t.add({size.label(), Grouped(long(files.size())), MiB(double(totalBytes)), Duration(Median(create)),
-               Duration(Median(plain)), Fixed(r, 2),
-               &size == &sizes[1] ? std::string("<= 1.25 ") + Verdict(r <= 1.25) : ""});
+        t.add({sizes[i].label(), Grouped(long(files.size())), MiB(double(totalBytes)), Duration(Median(create)),
+               Duration(Median(plain)), Fixed(r, 2), i == 1 ? std::string("<= 1.25 ") + Verdict(r <= 1.25) : "",
+               Duration(Median(createCpu)), Duration(Median(plainCpu)), Fixed(Median(cpuRatio), 2)});
     }
-    t.print("Create web-album into a fresh folder vs. plain open/write/close of the same bytes (median of " +
-            std::to_string(o.reps) + ")");
-    (void)headlineRatio;
+    t.print("Create web-album into a fresh folder vs. plain open/write/close of the same bytes, wall-clock\n"
+            "and processor time; ratios are medians of the runs' ratios, " + std::to_string(o.reps) + " runs");
 }
 
 // Runs argv (argv[0] a program) and returns what it printed on standard output.

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUSALBUM_TESTS=OFF >/dev/null
 targets=(musalbum-bench musalbum-build)
 gui=0
-if false; then  # the window benchmark comes next
+if grep -q '^MUSALBUM_GUI:BOOL=ON' build-bench/CMakeCache.txt; then
   targets+=(musalbum-bench-ui)
   gui=1
 fi

@@ -1,6 +1,9 @@
 #include "web_album.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "album_icon.h"
@@ -27,7 +30,7 @@ void Append(Lines& to, const Lines& from) { to.insert(to.end(), from.begin(), fr
 
 std::string Num(std::int64_t n) { return std::to_string(n); }
 
-bool Escaped(unsigned char c)
+bool EscapedByRule(unsigned char c)
 {
     switch (c) {
     case '"': case '#': case '%': case '&': case '\'': case '<': case '>': case '?': case '`':
@@ -36,6 +39,85 @@ bool Escaped(unsigned char c)
         return c <= 0x20 || c >= 0x7F;
     }
 }
+
+// The rule as a table of what each byte becomes: LinkValue runs over every song's path.
+struct Encoded {
+    char text[4];  // the byte itself, or %XX; the last byte is spare
+    std::uint8_t size;
+};
+
+const std::array<Encoded, 256>& LinkTable()
+{
+    static const std::array<Encoded, 256> table = [] {
+        const char hex[] = "0123456789ABCDEF";
+        std::array<Encoded, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            Encoded& e = t[std::size_t(c)];
+            if (EscapedByRule(static_cast<unsigned char>(c)))
+                e = {{'%', hex[c >> 4], hex[c & 15], 0}, 3};
+            else
+                e = {{static_cast<char>(c), 0, 0, 0}, 1};
+        }
+        return t;
+    }();
+    return table;
+}
+
+// A part of a line written as LinkValue(path), straight into the line.
+struct Link {
+    std::string_view path;
+};
+
+void AppendLinkValue(std::string& out, std::string_view path)
+{
+    constexpr std::size_t Piece = 128;
+    char buf[3 * Piece + 1];
+    const std::array<Encoded, 256>& table = LinkTable();
+    while (!path.empty()) {
+        std::size_t n = std::min(path.size(), Piece);
+        char* o = buf;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Encoded& e = table[static_cast<unsigned char>(path[i])];
+            std::memcpy(o, e.text, sizeof e.text);  // the spare bytes are overwritten or left out
+            o += e.size;
+        }
+        out.append(buf, static_cast<std::size_t>(o - buf));
+        path.remove_prefix(n);
+    }
+}
+
+void AppendPart(std::string& out, std::string_view part) { out.append(part); }
+void AppendPart(std::string& out, Link link) { AppendLinkValue(out, link.path); }
+
+// Where page lines go: a list of lines (the page builders), or straight into a
+// file's bytes, each line followed by CR LF (the writer: no list per page).
+struct LinesSink {
+    Lines& lines;
+    template <class... Parts>
+    void line(const Parts&... parts)
+    {
+        std::string l;
+        (AppendPart(l, parts), ...);
+        lines.push_back(std::move(l));
+    }
+};
+
+struct BytesSink {
+    std::string& bytes;
+    template <class... Parts>
+    void line(const Parts&... parts)
+    {
+        (AppendPart(bytes, parts), ...);
+        bytes.append("\r\n");
+    }
+};
+
+// What every album page of a site shares, made once per site.
+struct AlbumPageFrame {
+    Lines head;  // up to and with the BODY line
+    Lines foot;  // after the play-all block
+    std::string playAll;
+};
 
 [[noreturn]] void StreamWriteError() { throw AppError("Stream write error"); }
 
@@ -51,19 +133,8 @@ std::string SitePath(const std::string& albumDir, const std::string& name) { ret
 
 std::string LinkValue(const std::string& path)
 {
-    static const char hex[] = "0123456789ABCDEF";
     std::string out;
-    out.reserve(path.size());
-    for (char ch : path) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (Escaped(c)) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
+    AppendLinkValue(out, path);
     return out;
 }
 
@@ -248,11 +319,13 @@ Lines EmptyTracksPageLines(const State& s)
     return l;
 }
 
-Lines AlbumPageLines(const State& s, std::size_t artist, std::size_t album)
+namespace {
+
+AlbumPageFrame MakeAlbumPageFrame(const State& s)
 {
     const TFrameStyle& t = s.TracksStyle;
-    const TAlbum& b = s.Artists[artist].Albums[album];
-    Lines l = {
+    AlbumPageFrame f;
+    f.head = {
         "<HTML>",
         "<HEAD>",
         Title,
@@ -260,39 +333,71 @@ Lines AlbumPageLines(const State& s, std::size_t artist, std::size_t album)
         "  {" + FontDeclaration(t) + "}",
         "H1  {" + FontDeclaration(std::int64_t(t.FontSize) + 8, t.FontName.str(), t.FontColor) + "}",
     };
-    Append(l, LinkRules(t.FontColor));
-    Append(l, {"</style>", "</HEAD>", BodyLine(t), "<center><H1>" + b.Name + "</H1></center>"});
-    if (!b.Cover.empty())
-        Append(l, {"<center>", "<img src=" + LinkValue(b.Cover) + ">", "</center>"});
+    Append(f.head, LinkRules(t.FontColor));
+    Append(f.head, {"</style>", "</HEAD>", BodyLine(t)});
+    f.foot = CreditFooter();
+    Append(f.foot, {"</BODY>", "</HTML>"});
+    f.playAll = s.T(PlayAllText);
+    return f;
+}
+
+template <class Sink>
+void AlbumPage(Sink& out, const State& s, std::size_t artist, std::size_t album, const AlbumPageFrame& f)
+{
+    const TAlbum& b = s.Artists[artist].Albums[album];
+    for (const std::string& line : f.head)
+        out.line(line);
+    out.line("<center><H1>", b.Name, "</H1></center>");
+    if (!b.Cover.empty()) {
+        out.line("<center>");
+        out.line("<img src=", Link{b.Cover}, ">");
+        out.line("</center>");
+    }
     for (std::size_t i = 0; i < SongTotal(b); ++i) {
         const TSong& song = b.Songs[i];
-        l.push_back("<a href=" + LinkValue(song.FileName) + ">" + std::to_string(i + 1) + ". " + song.Title +
-                    "</a><br>");
+        char number[24];
+        auto end = std::to_chars(number, number + sizeof number, i + 1).ptr;
+        out.line("<a href=", Link{song.FileName}, ">", std::string_view(number, std::size_t(end - number)), ". ",
+                 song.Title, "</a><br>");
     }
-    Append(l, {
-        "<br><center>",
-        "<a href=" + AlbumFileName(artist, album, ".m3u") + ">" + s.T(PlayAllText) + "</a><br>",
-        "</center>",
-    });
-    Append(l, CreditFooter());
-    Append(l, {"</BODY>", "</HTML>"});
+    out.line("<br><center>");
+    out.line("<a href=", AlbumFileName(artist, album, ".m3u"), ">", f.playAll, "</a><br>");
+    out.line("</center>");
+    for (const std::string& line : f.foot)
+        out.line(line);
+}
+
+template <class Sink>
+void Playlist(Sink& out, const State& s, std::size_t artist, std::size_t album)
+{
+    const TAlbum& b = s.Artists[artist].Albums[album];
+    for (std::size_t i = 0; i < SongTotal(b); ++i) {
+        const std::string& file = b.Songs[i].FileName;
+        if (!s.UseSiteURL) {
+            out.line(file);
+            continue;
+        }
+        std::string entry = s.SiteURL + "/" + file;
+        std::replace(entry.begin(), entry.end(), '\\', '/');
+        out.line(entry);
+    }
+}
+
+}  // namespace
+
+Lines AlbumPageLines(const State& s, std::size_t artist, std::size_t album)
+{
+    Lines l;
+    LinesSink sink{l};
+    AlbumPage(sink, s, artist, album, MakeAlbumPageFrame(s));
     return l;
 }
 
 Lines PlaylistLines(const State& s, std::size_t artist, std::size_t album)
 {
-    const TAlbum& b = s.Artists[artist].Albums[album];
     Lines l;
-    for (std::size_t i = 0; i < SongTotal(b); ++i) {
-        const std::string& file = b.Songs[i].FileName;
-        if (!s.UseSiteURL) {
-            l.push_back(file);
-            continue;
-        }
-        std::string entry = s.SiteURL + "/" + file;
-        std::replace(entry.begin(), entry.end(), '\\', '/');
-        l.push_back(entry);
-    }
+    LinesSink sink{l};
+    Playlist(sink, s, artist, album);
     return l;
 }
 
@@ -312,7 +417,11 @@ void WriteBytesFile(const std::string& path, const void* data, std::size_t size)
 
 void WriteLinesFile(const std::string& path, const Lines& lines)
 {
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 2;
     std::string bytes;
+    bytes.reserve(size);
     for (const std::string& line : lines) {
         bytes += line;
         bytes += "\r\n";
@@ -329,10 +438,18 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
     WriteLinesFile(SitePath(folder, "head.htm"), HeadPageLines(s));
     WriteLinesFile(SitePath(folder, "list.htm"), ListPageLines(s));
     WriteLinesFile(SitePath(folder, "tracks.htm"), EmptyTracksPageLines(s));
+    // The album pages and playlists are most of the site: one buffer serves them all.
+    const AlbumPageFrame frame = MakeAlbumPageFrame(s);
+    std::string bytes;
+    BytesSink sink{bytes};
     for (std::size_t a = 0; a < ArtistTotal(s); ++a) {
         for (std::size_t b = 0; b < AlbumTotal(s.Artists[a]); ++b) {
-            WriteLinesFile(SitePath(folder, AlbumFileName(a, b, ".m3u")), PlaylistLines(s, a, b));
-            WriteLinesFile(SitePath(folder, AlbumFileName(a, b, ".htm")), AlbumPageLines(s, a, b));
+            bytes.clear();
+            Playlist(sink, s, a, b);
+            WriteBytesFile(SitePath(folder, AlbumFileName(a, b, ".m3u")), bytes.data(), bytes.size());
+            bytes.clear();
+            AlbumPage(sink, s, a, b, frame);
+            WriteBytesFile(SitePath(folder, AlbumFileName(a, b, ".htm")), bytes.data(), bytes.size());
         }
     }
     WriteBytesFile(SitePath(folder, "cddisk.gif"), AlbumIconBytes, AlbumIconSize);

@@ -10,3 +10,9 @@ target_compile_options(musalbum-bench PRIVATE -Wall -Wextra)
 set_target_properties(musalbum-bench PROPERTIES AUTOMOC OFF)
 add_dependencies(musalbum-bench musalbum-build)
 
+
+if(MUSALBUM_GUI)
+  add_executable(musalbum-bench-ui EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/bench_ui.cpp)
+  target_link_libraries(musalbum-bench-ui PRIVATE musalbum_bench_gen musalbum_ui)
+  target_compile_options(musalbum-bench-ui PRIVATE -Wall -Wextra)
+endif()
