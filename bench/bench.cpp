@@ -135,17 +135,21 @@ void WebAlbum(const Options& o)
 {
     Table t({"catalog", "files", "bytes", "Create web-album", "plain writes", "ratio", "target",
              "cpu (user + sys)", "plain cpu", "cpu ratio"});
-    const CatalogSize sizes[] = {Small, Headline};
-    for (std::size_t i = 0; i < 2; ++i) {
+    const CatalogSize sizes[] = {Small, Headline, Headline};
+    // The third row writes over the site the run before left: every file is replaced.
+    for (std::size_t i = 0; i < 3; ++i) {
+        const bool over = i == 2;
         State s;
         MakeCatalog(s, sizes[i], "");
         std::string dirA = o.work + "/web-create", dirB = o.work + "/web-plain";
         std::vector<std::pair<std::string, std::string>> files;  // full path in B, bytes
         std::size_t totalBytes = 0;
         std::vector<double> create, plain, ratio, createCpu, plainCpu, cpuRatio;
-        for (int rep = 0; rep < o.reps; ++rep) {
-            Fresh(dirA);
-            Fresh(dirB);
+        for (int rep = over ? -1 : 0; rep < (over ? 3 : o.reps); ++rep) {
+            if (!over || rep < 0) {
+                Fresh(dirA);
+                Fresh(dirB);
+            }
             ::sync();
             Times tc, tp;
             auto runCreate = [&] {
@@ -170,7 +174,7 @@ void WebAlbum(const Options& o)
                 });
             };
             // Alternate which goes first, so neither always meets the other's write-back.
-            if (rep % 2 == 0 || files.empty()) {
+            if (rep % 2 == 0 || rep < 0 || files.empty()) {
                 runCreate();
                 ::sync();
                 runPlain();
@@ -179,6 +183,8 @@ void WebAlbum(const Options& o)
                 ::sync();
                 runCreate();
             }
+            if (rep < 0)
+                continue;  // the first site to write over
             create.push_back(tc.wall);
             plain.push_back(tp.wall);
             ratio.push_back(tc.wall / tp.wall);
@@ -189,7 +195,7 @@ void WebAlbum(const Options& o)
         fs::remove_all(dirA);
         fs::remove_all(dirB);
         double r = Median(ratio);
-        t.add({sizes[i].label(), Grouped(long(files.size())), MiB(double(totalBytes)), Duration(Median(create)),
+        t.add({sizes[i].label() + (over ? ", over the last site (3 runs)" : ""), Grouped(long(files.size())), MiB(double(totalBytes)), Duration(Median(create)),
                Duration(Median(plain)), Fixed(r, 2), i == 1 ? std::string("<= 1.25 ") + Verdict(r <= 1.25) : "",
                Duration(Median(createCpu)), Duration(Median(plainCpu)), Fixed(Median(cpuRatio), 2)});
     }

@@ -41,6 +41,21 @@ bool WriteAll(int fd, std::string_view bytes)
 
 ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes, bool durable)
 {
+    if (!durable) {
+        // A new site file has nothing to keep: it is written in place, as cheaply
+        // as any file, and removed again unless written whole.
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            bool ok = WriteAll(fd, bytes);
+            ok = (::close(fd) == 0) && ok;
+            if (ok)
+                return ReplaceResult::Ok;
+            ::unlink(path.c_str());
+            return ReplaceResult::WriteFailed;
+        }
+        if (errno != EEXIST)
+            return ReplaceResult::CannotCreate;
+    }
     std::string target = path;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {

@@ -14,7 +14,8 @@ enum class ReplaceResult {
 
 // On any failure the old file is untouched and no new file remains. Through a
 // symbolic link the file it points to is replaced. An existing file keeps its
-// owner and rights. Durable: flushed to disk before and after the rename.
+// owner and rights. Durable: flushed to disk before and after the rename;
+// otherwise a file that did not exist is written in place (removed on failure).
 ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes, bool durable);
 
 // Opens a file for reading without waiting on a named pipe or a device; -1
