@@ -33,7 +33,7 @@ namespace {
 struct Options {
     std::string work;
     std::string buildTool;
-    int reps = 5;
+    int reps = 7;
     std::set<std::string> only;
     bool keep = false;  // leave the scratch folder for a profiler
     bool wants(const std::string& part) const { return only.empty() || only.count(part); }

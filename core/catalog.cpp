@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 #include "texts.h"
 
@@ -118,8 +119,35 @@ bool NameLess(const std::string& a, const std::string& b)
 
 void SortArtists(State& s)
 {
-    std::stable_sort(s.Artists.begin(), s.Artists.begin() + s.ArtistCount,
-                     [](const TArtist& x, const TArtist& y) { return NameLess(x.Name, y.Name); });
+    std::size_t n = std::min<std::size_t>(std::size_t(std::max<std::int32_t>(s.ArtistCount, 0)), s.Artists.size());
+    // The names are compared from a copy side by side: in place they lie scattered
+    // among the albums' records, and in a large catalog every comparison would
+    // wait on memory. The records then move once, to their sorted places.
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        total += s.Artists[i].Name.size();
+    std::string names;
+    names.reserve(total);
+    struct Key {
+        std::string_view name;
+        std::size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t at = names.size();
+        names += s.Artists[i].Name;
+        keys.push_back({std::string_view(names).substr(at), i});
+    }
+    // string_view orders as NameLess does: bytes unsigned, shorter first on a common prefix.
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& x, const Key& y) { return x.name < y.name; });
+    std::vector<TArtist> sorted;
+    sorted.reserve(s.Artists.size());
+    for (const Key& k : keys)
+        sorted.push_back(std::move(s.Artists[k.index]));
+    for (std::size_t i = n; i < s.Artists.size(); ++i)
+        sorted.push_back(std::move(s.Artists[i]));
+    s.Artists = std::move(sorted);
 }
 
 std::string FolderOfFile(const std::string& fullName)
