@@ -244,3 +244,24 @@ TEST_F(FaultsTest, BackgroundPickedThroughAnotherPathToTheAlbumsOwnFile)
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_NE(ReadAll(album / "head.htm").find("BackGround=\"wall.gif\""), std::string::npos);
 }
+
+// Open and Create web-album over and over in one window: every round gives the
+// same site and leaves the window as the first did. Run under valgrind for the
+// leak check of the window commands.
+TEST_F(FaultsTest, RepeatedOpenAndCreateWebAlbumGiveTheSameResult)
+{
+    const fs::path file = root / "album.mal";
+    const QString index = Q((root / "index.htm").string());
+    Run(&TRiderAzovu::Save1Click, Q(file.string()));
+    Run(&TRiderAzovu::Createwebalbum1Click, index);
+    ASSERT_TRUE(dialogs.errors.isEmpty());
+    const auto firstSite = Files(root);
+    for (int round = 0; round < 200; ++round) {
+        Run(&TRiderAzovu::Open1Click, Q(file.string()));
+        Run(&TRiderAzovu::Createwebalbum1Click, index);
+        ASSERT_TRUE(dialogs.errors.isEmpty()) << round;
+        ASSERT_EQ(w.ComboBox1->count(), 1) << round;
+        ASSERT_EQ(w.ComboBox2->count(), 3) << round;
+    }
+    EXPECT_EQ(Files(root), firstSite);
+}
