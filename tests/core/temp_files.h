@@ -1,8 +1,11 @@
-// Test helpers: a temporary folder removed with its contents, whole-file reads and writes.
+// Test helpers: a temporary folder removed with its contents, whole-file reads and writes,
+// and a file size limit standing in for a full disk.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,5 +42,26 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), std::streamsize(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
 }
+
+// A file size limit standing in for a full disk, lifted on leaving the scope.
+struct FileSizeLimit {
+    struct sigaction old {};
+    rlimit saved {};
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        EXPECT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::sigaction(SIGXFSZ, &old, nullptr);
+    }
+};
 
 }  // namespace musalbum::test

@@ -98,27 +98,6 @@ std::string ErrorOf(const std::function<void()>& f)
     return "";
 }
 
-// A file size limit standing in for a full disk, lifted on leaving the scope.
-struct FileSizeLimit {
-    struct sigaction old {};
-    rlimit saved {};
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        EXPECT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
-        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = bytes;
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        ::sigaction(SIGXFSZ, &old, nullptr);
-    }
-};
-
 // Puts the current directory back on leaving the scope.
 struct KeepCurrentDir {
     fs::path saved = fs::current_path();

@@ -21,6 +21,7 @@
 #include "core/errors.h"
 #include "core/texts.h"
 #include "musalbum.h"
+#include "tests/core/temp_files.h"
 #include "ui_helpers.h"
 
 using namespace musalbum;
@@ -52,27 +53,6 @@ std::map<std::string, std::string> Files(const fs::path& root)
             t[fs::relative(e.path(), root).string()] = ReadAll(e.path());
     return t;
 }
-
-// A file size limit standing in for a full disk, lifted on leaving the scope.
-struct FileSizeLimit {
-    struct sigaction old {};
-    rlimit saved {};
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &old);
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit small = saved;
-        small.rlim_cur = bytes;
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        ::sigaction(SIGXFSZ, &old, nullptr);
-    }
-};
 
 struct FaultsTest : ::testing::Test {
     ScriptedDialogsScope scope;
