@@ -8,7 +8,6 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgif-dev
   clang libclang-rt-14-dev
-  chromium xvfb xauth
   fonts-dejavu-core fonts-liberation
 )
 
@@ -25,4 +24,4 @@ SUDO=""
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+$SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
