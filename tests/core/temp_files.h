@@ -1,4 +1,4 @@
-// Test helpers: a temporary folder removed with its contents, whole-file reads and writes,
+// Test helpers: a temporary folder removed with its contents, whole-file reads and writes, lines as CR LF bytes,
 // and a file size limit standing in for a full disk.
 #pragma once
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace musalbum::test {
 
@@ -34,6 +35,15 @@ inline std::string ReadBytes(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The bytes a file of these lines holds: CR LF after every line.
+inline std::string Crlf(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\r\n";
+    return out;
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)

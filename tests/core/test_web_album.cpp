@@ -18,33 +18,13 @@
 #include "core/errors.h"
 #include "core/texts.h"
 #include "core/web_album.h"
+#include "temp_files.h"
 
 using namespace musalbum;
+using namespace musalbum::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Crlf(const Lines& lines)
-{
-    std::string out;
-    for (const std::string& l : lines)
-        out += l + "\r\n";
-    return out;
-}
-
-std::string ReadFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot read " << p;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void PutFile(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << p;
-}
 
 struct SongSpec {
     std::string title, file;
@@ -192,7 +172,7 @@ protected:
     {
         std::map<std::string, std::string> out;
         for (const auto& e : fs::directory_iterator(dir))
-            out[e.path().filename().string()] = ReadFile(e.path());
+            out[e.path().filename().string()] = ReadBytes(e.path());
         return out;
     }
     fs::path dir;
@@ -544,7 +524,7 @@ TEST_F(SiteDir, WholeSiteInOrderAndRepeatable)
     EXPECT_EQ(files["tracks0_0.htm"], Crlf(AlbumPageLines(s, 0, 0)));
     EXPECT_EQ(files["tracks0_0.m3u"], "a.mp3\r\n");
     EXPECT_EQ(files["tracks0_1.m3u"], "");  // no songs: 0 bytes
-    EXPECT_EQ(files["cddisk.gif"], ReadFile(fs::path(MUSALBUM_SOURCE_DIR) / "resources/cddisk.gif"));
+    EXPECT_EQ(files["cddisk.gif"], ReadBytes(fs::path(MUSALBUM_SOURCE_DIR) / "resources/cddisk.gif"));
     EXPECT_EQ(files["cddisk.gif"], std::string(reinterpret_cast<const char*>(AlbumIconBytes), AlbumIconSize));
     EXPECT_NE(files["head.htm"].find("\r\nMy music\r\n"), std::string::npos);
     for (const auto& [name, bytes] : files) {
@@ -559,8 +539,8 @@ TEST_F(SiteDir, WholeSiteInOrderAndRepeatable)
     }
 
     // A second run over files already there gives the same bytes; stale pages stay.
-    PutFile(dir / "tracks5_5.htm", "old");
-    PutFile(dir / "list.htm", std::string(10000, 'x'));
+    WriteBytes(dir / "tracks5_5.htm", "old");
+    WriteBytes(dir / "list.htm", std::string(10000, 'x'));
     WriteWebAlbum(s, index.string());
     auto again = Files();
     EXPECT_EQ(again["tracks5_5.htm"], "old");
@@ -618,7 +598,7 @@ TEST_F(SiteDir, MissingAlbumDirStopsAfterTheIndexPage)
         EXPECT_EQ(std::string(e.what()), "Cannot create file " + albumDir.string() + "/head.htm");
     }
     EXPECT_EQ(s.IndexPage, index.string());
-    EXPECT_EQ(ReadFile(index), Crlf(IndexPageLines(s)));
+    EXPECT_EQ(ReadBytes(index), Crlf(IndexPageLines(s)));
     EXPECT_FALSE(fs::exists(albumDir));
 }
 
@@ -631,20 +611,20 @@ TEST_F(SiteDir, UncreatableFilesAreLeftAsTheyWere)
     AddAlbum(s, "B", "", {{"t", "t.mp3"}});
     AddAlbum(s, "C");
     fs::create_directory(dir / "tracks0_1.htm");
-    PutFile(dir / "tracks0_1.htm" / "keep", "mine");
-    PutFile(dir / "cddisk.gif", "old icon");
+    WriteBytes(dir / "tracks0_1.htm" / "keep", "mine");
+    WriteBytes(dir / "cddisk.gif", "old icon");
     try {
         WriteWebAlbum(s, (dir / "index.htm").string());
         ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file " + (dir / "tracks0_1.htm").string());
     }
-    EXPECT_EQ(ReadFile(dir / "tracks0_1.htm" / "keep"), "mine");
-    EXPECT_EQ(ReadFile(dir / "tracks0_1.m3u"), "");        // its playlist came first
-    EXPECT_EQ(ReadFile(dir / "tracks0_0.htm"), Crlf(AlbumPageLines(s, 0, 0)));
-    EXPECT_EQ(ReadFile(dir / "cddisk.gif"), "old icon");  // not reached
+    EXPECT_EQ(ReadBytes(dir / "tracks0_1.htm" / "keep"), "mine");
+    EXPECT_EQ(ReadBytes(dir / "tracks0_1.m3u"), "");        // its playlist came first
+    EXPECT_EQ(ReadBytes(dir / "tracks0_0.htm"), Crlf(AlbumPageLines(s, 0, 0)));
+    EXPECT_EQ(ReadBytes(dir / "cddisk.gif"), "old icon");  // not reached
 
-    PutFile(dir / "plain", "x");
+    WriteBytes(dir / "plain", "x");
     State t = Defaults(dir.string());
     AddArtist(t, "A");
     std::string bad = (dir / "plain" / "index.htm").string();
@@ -685,8 +665,8 @@ TEST_F(SiteDir, WriteFailureIsReportedNotTruncatedSilently)
     sigaction(SIGXFSZ, &old, nullptr);
 
     EXPECT_EQ(message, "Stream write error");
-    EXPECT_EQ(ReadFile(dir / "index.htm"), Crlf(IndexPageLines(s)));
-    EXPECT_EQ(ReadFile(dir / "head.htm"), Crlf(HeadPageLines(s)));
+    EXPECT_EQ(ReadBytes(dir / "index.htm"), Crlf(IndexPageLines(s)));
+    EXPECT_EQ(ReadBytes(dir / "head.htm"), Crlf(HeadPageLines(s)));
     EXPECT_FALSE(fs::exists(dir / "list.htm"));  // nothing cut short is left
     EXPECT_FALSE(fs::exists(dir / "tracks.htm"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
@@ -720,7 +700,7 @@ TEST_F(SiteDir, FileServiceWritesCrLfAfterEveryLine)
     };
     for (const Case& c : cases) {
         WriteLinesFile((dir / "f").string(), c.lines);
-        EXPECT_EQ(ReadFile(dir / "f"), c.bytes);
+        EXPECT_EQ(ReadBytes(dir / "f"), c.bytes);
     }
 }
 
@@ -796,7 +776,7 @@ RawGif ParseGif(const std::string& b)
 TEST(AlbumIcon, RawStructure)
 {
     std::string bytes(reinterpret_cast<const char*>(AlbumIconBytes), AlbumIconSize);
-    ASSERT_EQ(bytes, ReadFile(fs::path(MUSALBUM_SOURCE_DIR) / "resources/cddisk.gif"));
+    ASSERT_EQ(bytes, ReadBytes(fs::path(MUSALBUM_SOURCE_DIR) / "resources/cddisk.gif"));
     RawGif g = ParseGif(bytes);
     EXPECT_EQ(g.header, "GIF89a");
     EXPECT_EQ(g.width, 21);

@@ -11,18 +11,6 @@
 using namespace musalbum;
 using namespace musalbum::test;
 
-namespace {
-
-std::string Crlf(const Lines& lines)
-{
-    std::string out;
-    for (const std::string& l : lines)
-        out += l + "\r\n";
-    return out;
-}
-
-}  // namespace
-
 TEST(WebAlbumWriter, EveryAlbumFileIsItsBuilderLines)
 {
     struct Variant {
