@@ -111,7 +111,7 @@ void MakeCatalog(State& s, const CatalogSize& size, const std::string& albumDir,
             album.Songs.reserve(std::size_t(size.songs));
             for (int k = 0; k < size.songs; ++k) {
                 std::string title = Words(rng, 1, 5);
-                char number[8];
+                char number[12];  // room for any int, so the format cannot truncate
                 std::snprintf(number, sizeof number, "%02d", k + 1);
                 ReserveSong(s, a, b, albumDirName + "/" + number + " - " + FilePart(title) + ".mp3");
                 CommitSong(s, a, b, title);

@@ -324,13 +324,13 @@ AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
     switch (ReadAlbumFile(path, c)) {
     case AlbumFileStatus::CannotOpen:
     case AlbumFileStatus::Damaged:
-        throw AppError(s.T(19));
+        throw AppError(s.T(TextId::FileError));
     case AlbumFileStatus::BadVersion:
         s.AlbumFileName = path;
         s.FileVersion = c.FileVersion;
         if (nameTaken)
             nameTaken();
-        throw AppError(s.T(20));
+        throw AppError(s.T(TextId::InvalidFileVersion));
     case AlbumFileStatus::Ok:
         break;
     }
@@ -350,7 +350,7 @@ bool ReplaceFileSafely(const std::string& path, std::string_view bytes)
 void SaveAlbumFile(State& s, const std::string& path)
 {
     if (!ReplaceFileSafely(path, AlbumFileImage(s)))
-        throw AppError(s.T(19));
+        throw AppError(s.T(TextId::FileError));
     s.FileVersion = AlbumFileVersion;
 }
 

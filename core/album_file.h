@@ -62,7 +62,7 @@ enum class AlbumDirOutcome {
 AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c);
 
 // Open without a window: reads path and applies it. Text 19 when the file
-// cannot be read or is damaged (nothing changed); text 20 on a wrong version
+// cannot be read or is damaged (nothing changed); InvalidFileVersion on a wrong version
 // word (only AlbumFileName and FileVersion changed). Sets AlbumFileKnown.
 // nameTaken runs as soon as AlbumFileName holds path (the window's caption).
 AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
@@ -73,7 +73,7 @@ AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
 // and no temporary file remains.
 bool ReplaceFileSafely(const std::string& path, std::string_view bytes);
 
-// Save's writing step: text 19 on failure; FileVersion 1 on success.
+// Save's writing step: FileError on failure; FileVersion 1 on success.
 void SaveAlbumFile(State& s, const std::string& path);
 
 // A name whose file part has no extension gets ".mal".

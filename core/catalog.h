@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "page_style.h"
+#include "texts.h"
 
 namespace musalbum {
 
@@ -77,8 +78,8 @@ struct State {
     // Interface language: 0 Russian, 1 English.
     unsigned char LangIndex = 1;
 
-    // Text N of the table in the current language.
-    std::string T(int n) const;
+    // Text id of the table in the current language.
+    std::string T(TextId id) const;
 };
 
 // The start values the main window's creation gives: empty catalog, AlbumDir the

@@ -73,8 +73,9 @@ const char* const Texts[TextCount][2] = {
               "An artist holds at most 201 albums and an album at most 201 songs!"},
 };
 
-std::string Text(int n, unsigned char lang)
+std::string Text(TextId id, unsigned char lang)
 {
+    const int n = static_cast<int>(id);
     if (n < 0 || n >= TextCount || lang > 1)
         return std::string();
     return Texts[n][lang];

@@ -5,10 +5,70 @@
 
 namespace musalbum {
 
+// The table's entries by name; each value is the entry's row in Texts. A new text
+// is appended after the last entry (both languages) and named here.
+enum class TextId : int {
+    LanguageSwitch = 0,
+    EnterArtistName = 1,
+    Artist = 2,
+    New = 3,
+    Exit = 4,
+    Language = 5,
+    Russian = 6,
+    English = 7,
+    Open = 8,
+    Save = 9,
+    SaveAs = 10,
+    Rename = 11,
+    File = 12,
+    Delete = 13,
+    Album = 14,
+    Track = 15,
+    Image = 16,
+    CreateWebAlbum = 17,
+    AlbumDirectory = 18,
+    FileError = 19,
+    InvalidFileVersion = 20,
+    DirectorySelection = 21,
+    SelectAlbumDirectory = 22,
+    CantOpenDirectory = 23,
+    InsertDisk = 24,
+    PlaceInsideAlbum = 25,
+    SelectFile = 26,
+    HtmlPages = 27,
+    HeaderFrame = 28,
+    Header = 29,
+    ArtistListFrame = 30,
+    TracksFrame = 31,
+    Background = 32,
+    Font = 33,
+    BackgroundColor = 34,
+    RewriteFile = 35,
+    AlbumListFont = 36,
+    NotEnoughData = 37,
+    FrameSize = 38,
+    HeaderHeight = 39,
+    ArtistListWidth = 40,
+    Over100Percent = 41,
+    Alphabetically = 42,
+    AuthorInfo = 43,
+    Author = 44,
+    About = 45,
+    AboutText = 46,
+    LicenseAgreement = 47,
+    LicenseText = 48,
+    View = 49,
+    CloseBrowser = 50,
+    PlayAll = 51,
+    SiteUrl = 52,
+    AddCopyright = 53,
+    CopyrightName = 54,
+    CopyrightLink = 55,
+    Capacity = 56,
+};
+
 // Number of entries: 0..55 as the program always had them, 56 the capacity message.
 constexpr int TextCount = 57;
-// Entry 56: New album or New song at the capacity of 201.
-constexpr int TextCapacity = 56;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];
@@ -16,8 +76,8 @@ extern const char* const Texts[TextCount][2];
 constexpr unsigned char LangRussian = 0;
 constexpr unsigned char LangEnglish = 1;
 
-// Text N in language lang, as bytes.
-std::string Text(int n, unsigned char lang);
+// Text id in language lang, as bytes; empty outside the table.
+std::string Text(TextId id, unsigned char lang);
 
 // English unless some entry of the system's language list is exactly "Русский".
 unsigned char DetectLanguage(const std::vector<std::string>& systemLanguageNames);

@@ -15,7 +15,6 @@ namespace musalbum {
 namespace {
 
 const char* const Title = "<title>Music Album</title>";
-constexpr int PlayAllText = 51;
 
 // Counts never reach past what the catalog holds (an album file from elsewhere
 // may carry counts its records do not back).
@@ -126,7 +125,7 @@ struct AlbumPageFrame {
 void CheckWebAlbumPrecondition(const State& s)
 {
     if (!s.AlbumDirSet || s.ArtistCount <= 0)
-        throw AppError(s.T(37));
+        throw AppError(s.T(TextId::NotEnoughData));
 }
 
 std::string SitePath(const std::string& albumDir, const std::string& name) { return albumDir + "/" + name; }
@@ -337,7 +336,7 @@ AlbumPageFrame MakeAlbumPageFrame(const State& s)
     Append(f.head, {"</style>", "</HEAD>", BodyLine(t)});
     f.foot = CreditFooter();
     Append(f.foot, {"</BODY>", "</HTML>"});
-    f.playAll = s.T(PlayAllText);
+    f.playAll = s.T(TextId::PlayAll);
     return f;
 }
 

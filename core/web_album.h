@@ -15,7 +15,7 @@ using Lines = std::vector<std::string>;
 // The product's home page, linked from the credit footer.
 inline constexpr const char* HomePageAddress = "http://www.example.org/musalbum/";
 
-// Fails with text 37 unless an album directory is confirmed and an artist exists.
+// Fails with NotEnoughData unless an album directory is confirmed and an artist exists.
 void CheckWebAlbumPrecondition(const State& s);
 
 // Writes the whole site: the index page at indexPath, then into AlbumDir head.htm,

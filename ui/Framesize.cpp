@@ -71,9 +71,9 @@ TFrameSizeForm::TFrameSizeForm(State& s, QWidget* parent) : QDialog(parent), sta
 
 void TFrameSizeForm::FormCreate()
 {
-    setWindowTitle(Q(state.T(38)));
-    Label1->setText(Q(state.T(39)));
-    Label2->setText(Q(state.T(40)));
+    setWindowTitle(Q(state.T(TextId::FrameSize)));
+    Label1->setText(Q(state.T(TextId::HeaderHeight)));
+    Label2->setText(Q(state.T(TextId::ArtistListWidth)));
     Label1->adjustSize();
     Label2->adjustSize();
     Edit1->setText(QString::number(state.HeaderHeight));
@@ -88,7 +88,7 @@ void TFrameSizeForm::BitBtn1Click()
     const std::string width = S(Edit2->text());
     if (StrToInt(height) > 100 || StrToInt(width) > 100 || StrToInt(height) < 0 ||
         StrToInt(width) < 0)
-        throw AppError(state.T(41));
+        throw AppError(state.T(TextId::Over100Percent));
     state.HeaderHeight = static_cast<std::uint8_t>(StrToInt(height));
     state.ListWidth = static_cast<std::uint8_t>(StrToInt(width));
     accept();

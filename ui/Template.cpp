@@ -151,29 +151,29 @@ TForm10::TForm10(State& s, QWidget* parent) : QDialog(parent), state(s)
 
 void TForm10::FormCreate()
 {
-    auto t = [this](int n) { return Q(state.T(n)); };
-    Button2->setText(t(26));
-    Label2->setText(t(32));
-    Button1->setText(t(33));
-    BitBtn1->setText(t(34));
+    auto t = [this](TextId id) { return Q(state.T(id)); };
+    Button2->setText(t(TextId::SelectFile));
+    Label2->setText(t(TextId::Background));
+    Button1->setText(t(TextId::Font));
+    BitBtn1->setText(t(TextId::BackgroundColor));
 
-    bool header = state.EditedFrame == state.T(28);
+    bool header = state.EditedFrame == state.T(TextId::HeaderFrame);
     Label3->setVisible(header);
     Edit2->setVisible(header);
     if (header) {
         Edit2->setText(state.AlbumFileKnown ? Q(state.HeaderText) : QString());
-        Label3->setText(t(29));
+        Label3->setText(t(TextId::Header));
     }
 
-    bool artistList = state.EditedFrame == state.T(30);
+    bool artistList = state.EditedFrame == state.T(TextId::ArtistListFrame);
     BitBtn3->setVisible(artistList);
     if (artistList) {
-        BitBtn3->setText(t(36));
+        BitBtn3->setText(t(TextId::AlbumListFont));
         if (!state.AlbumFileKnown)
             SetFontDefaults(state.AlbumListFont, 10);
     }
 
-    setWindowTitle(t(27));
+    setWindowTitle(t(TextId::HtmlPages));
     Label1->setText(Q(state.EditedFrame));
     Edit1->clear();
 
@@ -222,7 +222,7 @@ void TForm10::Button2Click()
         return;
     std::error_code ec;
     if (std::filesystem::exists(destination, ec) &&
-        !SystemDialogs::instance().askYesNo(this, "Confirm", Q(state.T(35))))
+        !SystemDialogs::instance().askYesNo(this, "Confirm", Q(state.T(TextId::RewriteFile))))
         return;
     // A failed copy is not reported: the style names the file all the same.
     CopyFileSafely(source, destination);

@@ -102,12 +102,12 @@ TForm11::TForm11(State& s, QWidget* parent) : QDialog(parent), state(s)
 
 void TForm11::FormCreate()
 {
-    CheckBox4->setText(Q(state.T(53)));
+    CheckBox4->setText(Q(state.T(TextId::AddCopyright)));
     // The designed width is too narrow for the Russian caption in this font.
     CheckBox4->resize(std::max(U(217), CheckBox4->sizeHint().width()), U(25));
     setWindowTitle("Copyright");
-    Label2->setText(Q(state.T(54)));
-    Label3->setText(Q(state.T(55)));
+    Label2->setText(Q(state.T(TextId::CopyrightName)));
+    Label3->setText(Q(state.T(TextId::CopyrightLink)));
     Label2->adjustSize();
     Label3->adjustSize();
 }

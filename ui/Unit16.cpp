@@ -44,8 +44,8 @@ TForm16::TForm16(const State& s, QWidget* parent) : QDialog(parent), state(s)
 void TForm16::FormCreate()
 {
     WebBrowser1->load(QUrl::fromLocalFile(Q(state.IndexPage)));
-    setWindowTitle(Q(state.T(49)));
-    BitBtn1->setToolTip(Q(state.T(50)));
+    setWindowTitle(Q(state.T(TextId::View)));
+    BitBtn1->setToolTip(Q(state.T(TextId::CloseBrowser)));
 }
 
 void TForm16::BitBtn1Click() { accept(); }

@@ -158,8 +158,8 @@ void TForm3::FillDrives()
 
 void TForm3::FormCreate()
 {
-    setWindowTitle(Q(state.T(21)));
-    Label1->setText(Q(state.T(22)));
+    setWindowTitle(Q(state.T(TextId::DirectorySelection)));
+    Label1->setText(Q(state.T(TextId::SelectAlbumDirectory)));
     QString current = Q(CurrentDir());
     Edit1->setText(current);
     SetFolder(current);
@@ -232,7 +232,7 @@ void TForm3::DriveComboBox1Click(int index)
         return;
     }
     SetDrive(SystemDriveRoot);
-    throw AppError(state.T(24) + S(root) + "!!!");
+    throw AppError(state.T(TextId::InsertDisk) + S(root) + "!!!");
 }
 
 void TForm3::DriveComboBox1Change()
@@ -263,7 +263,7 @@ void TForm3::Button2Click()
     std::string typed = S(Edit1->text());
     SetTypedAlbumDir(state, typed, CurrentDir());
     if (!SetCurrentDir(typed))
-        throw AppError(state.T(23) + typed);
+        throw AppError(state.T(TextId::CantOpenDirectory) + typed);
     state.AlbumDirSet = true;
 }
 

@@ -345,49 +345,49 @@ void TRiderAzovu::FormCreate()
 
 void TRiderAzovu::ReForm()
 {
-    auto t = [this](int n) { return Q(state.T(n)); };
-    BitBtn1->setText(t(0));
-    Artist1->setTitle(t(2));
-    Label1->setText(t(2));
+    auto t = [this](TextId id) { return Q(state.T(id)); };
+    BitBtn1->setText(t(TextId::LanguageSwitch));
+    Artist1->setTitle(t(TextId::Artist));
+    Label1->setText(t(TextId::Artist));
     for (QAction* a : {New1, New2, New3})
-        a->setText(t(3));
+        a->setText(t(TextId::New));
     for (QPushButton* b : {NewBtn, NewAlb, NewSong})
-        b->setText(t(3));
-    BitBtn2->setText(t(4));
-    Language1->setTitle(t(5));
-    Russian1->setText(t(6));
-    English1->setText(t(7));
-    Open1->setText(t(8));
-    Save1->setText(t(9));
-    Saveas1->setText(t(10));
+        b->setText(t(TextId::New));
+    BitBtn2->setText(t(TextId::Exit));
+    Language1->setTitle(t(TextId::Language));
+    Russian1->setText(t(TextId::Russian));
+    English1->setText(t(TextId::English));
+    Open1->setText(t(TextId::Open));
+    Save1->setText(t(TextId::Save));
+    Saveas1->setText(t(TextId::SaveAs));
     for (QPushButton* b : {Ren1, Ren2, Ren3})
-        b->setText(t(11));
-    File1->setTitle(t(12));
+        b->setText(t(TextId::Rename));
+    File1->setTitle(t(TextId::File));
     for (QAction* a : {Delete1, Delete2, Delete3})
-        a->setText(t(13));
+        a->setText(t(TextId::Delete));
     for (QPushButton* b : {DelBtn, DelAlb, DelSong})
-        b->setText(t(13));
-    Album1->setTitle(t(14));
-    Label2->setText(t(14));
-    Song1->setTitle(t(15));
-    Label3->setText(t(15));
-    Image1->setText(t(16));
-    Createwebalbum1->setText(t(17));
-    Directory1->setText(t(18));
-    BitBtn4->setText(t(18));
-    Template1->setTitle(t(27));
-    Headerframe1->setText(t(28));
-    Artistlistframe1->setText(t(30));
-    Tracksframe1->setText(t(31));
-    Framesize1->setText(t(38));
-    Alphabetically1->setText(t(42));
-    Autor1->setText(t(44));
-    About1->setText(t(45));
-    Lic1->setText(t(47));
-    View1->setTitle(t(49));
-    View2->setText(t(49));
-    SiteURL1->setText(t(52));
-    AddCopyright1->setText(t(53));
+        b->setText(t(TextId::Delete));
+    Album1->setTitle(t(TextId::Album));
+    Label2->setText(t(TextId::Album));
+    Song1->setTitle(t(TextId::Track));
+    Label3->setText(t(TextId::Track));
+    Image1->setText(t(TextId::Image));
+    Createwebalbum1->setText(t(TextId::CreateWebAlbum));
+    Directory1->setText(t(TextId::AlbumDirectory));
+    BitBtn4->setText(t(TextId::AlbumDirectory));
+    Template1->setTitle(t(TextId::HtmlPages));
+    Headerframe1->setText(t(TextId::HeaderFrame));
+    Artistlistframe1->setText(t(TextId::ArtistListFrame));
+    Tracksframe1->setText(t(TextId::TracksFrame));
+    Framesize1->setText(t(TextId::FrameSize));
+    Alphabetically1->setText(t(TextId::Alphabetically));
+    Autor1->setText(t(TextId::Author));
+    About1->setText(t(TextId::About));
+    Lic1->setText(t(TextId::LicenseAgreement));
+    View1->setTitle(t(TextId::View));
+    View2->setText(t(TextId::View));
+    SiteURL1->setText(t(TextId::SiteUrl));
+    AddCopyright1->setText(t(TextId::AddCopyright));
     BitBtn3->setText(Createwebalbum1->text());
     for (QLabel* l : {Label1, Label2, Label3})
         l->adjustSize();

@@ -112,7 +112,7 @@ public:
     void AddArtist();
     void AddAlb();
     // A file inside the album directory from a file dialog: false when cancelled;
-    // raises text 25 when the file lies outside.
+    // raises PlaceInsideAlbum when the file lies outside.
     bool ChooseAlbumFile(TFileDialog& dialog, std::string* fullName, std::string* relative);
 
 public slots:

@@ -140,9 +140,9 @@ void TRiderAzovu::AddAlb()
 {
     TArtist* artist = CurrentArtist(state);
     if (!artist)
-        throw AppError(state.T(2) + "???");
+        throw AppError(state.T(TextId::Artist) + "???");
     if (artist->AlbumCount >= SlotCapacity)
-        throw AppError(state.T(TextCapacity));
+        throw AppError(state.T(TextId::Capacity));
     ShowNameEntry();
     if (!state.NameAccepted)
         return;
@@ -183,7 +183,7 @@ bool TRiderAzovu::ChooseAlbumFile(TFileDialog& dialog, std::string* fullName, st
     *fullName = S(dialog.FileName);
     dialog.InitialDir = Q(FolderOfFile(*fullName));
     if (!InsideAlbumDir(state, CurrentDir(), *fullName, relative))
-        throw AppError(state.T(25) + " " + state.AlbumDir);
+        throw AppError(state.T(TextId::PlaceInsideAlbum) + " " + state.AlbumDir);
     return true;
 }
 
@@ -204,9 +204,9 @@ void TRiderAzovu::NewSongClick()
 {
     TAlbum* album = CurrentAlbum(state);
     if (!album)
-        throw AppError(state.T(14) + "???");
+        throw AppError(state.T(TextId::Album) + "???");
     if (album->SongCount >= SlotCapacity)
-        throw AppError(state.T(TextCapacity));
+        throw AppError(state.T(TextId::Capacity));
     std::string fullName, relative;
     if (!ChooseAlbumFile(OpenDialog2, &fullName, &relative))
         return;

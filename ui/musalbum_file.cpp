@@ -45,7 +45,7 @@ void TRiderAzovu::Save1Click()
         state.AlbumFileKnown = true;
     }
     if (!state.AlbumFileKnown || state.ArtistCount <= 0)
-        throw AppError(state.T(37));
+        throw AppError(state.T(TextId::NotEnoughData));
     SetCaptionFromFile();
     SaveAlbumFile(state, state.AlbumFileName);
 }
@@ -53,7 +53,7 @@ void TRiderAzovu::Save1Click()
 void TRiderAzovu::Saveas1Click()
 {
     if (state.ArtistCount <= 0)
-        throw AppError(state.T(37));
+        throw AppError(state.T(TextId::NotEnoughData));
     if (!SaveDialog1.Execute(this))
         return;
     state.AlbumFileName = WithAlbumExtension(S(SaveDialog1.FileName));

@@ -9,7 +9,7 @@ namespace musalbum {
 
 namespace {
 
-void ShowInformation(TRiderAzovu& window, int text)
+void ShowInformation(TRiderAzovu& window, TextId text)
 {
     TForm12 form(&window);
     form.Label1->setText(Q(window.state.T(text)));
@@ -18,14 +18,14 @@ void ShowInformation(TRiderAzovu& window, int text)
 
 }  // namespace
 
-void TRiderAzovu::About1Click() { ShowInformation(*this, 46); }
-void TRiderAzovu::Autor1Click() { ShowInformation(*this, 43); }
-void TRiderAzovu::Lic1Click() { ShowInformation(*this, 48); }
+void TRiderAzovu::About1Click() { ShowInformation(*this, TextId::AboutText); }
+void TRiderAzovu::Autor1Click() { ShowInformation(*this, TextId::AuthorInfo); }
+void TRiderAzovu::Lic1Click() { ShowInformation(*this, TextId::LicenseText); }
 
 void TRiderAzovu::View2Click()
 {
     if (state.IndexPage.size() < 3)
-        throw AppError(state.T(19));
+        throw AppError(state.T(TextId::FileError));
     TForm16 form(state, this);
     form.exec();
 }

@@ -9,10 +9,10 @@ namespace {
 
 // One frame command: the dialog in the frame's variant, then EditStyle copied
 // whole into the frame's style however the dialog ended.
-void EditFrame(TRiderAzovu& window, int captionText, TFrameStyle& target)
+void EditFrame(TRiderAzovu& window, TextId caption, TFrameStyle& target)
 {
     State& s = window.state;
-    s.EditedFrame = s.T(captionText);
+    s.EditedFrame = s.T(caption);
     {
         TForm10 form(s, &window);
         form.exec();
@@ -22,9 +22,9 @@ void EditFrame(TRiderAzovu& window, int captionText, TFrameStyle& target)
 
 }  // namespace
 
-void TRiderAzovu::Headerframe1Click() { EditFrame(*this, 28, state.HeaderStyle); }
-void TRiderAzovu::Artistlistframe1Click() { EditFrame(*this, 30, state.ListStyle); }
-void TRiderAzovu::Tracksframe1Click() { EditFrame(*this, 31, state.TracksStyle); }
+void TRiderAzovu::Headerframe1Click() { EditFrame(*this, TextId::HeaderFrame, state.HeaderStyle); }
+void TRiderAzovu::Artistlistframe1Click() { EditFrame(*this, TextId::ArtistListFrame, state.ListStyle); }
+void TRiderAzovu::Tracksframe1Click() { EditFrame(*this, TextId::TracksFrame, state.TracksStyle); }
 
 void TRiderAzovu::Framesize1Click()
 {

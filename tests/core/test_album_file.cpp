@@ -231,7 +231,7 @@ TEST(AlbumFile, OpenFailuresChangeOnlyWhatTheyMay)
     base.FileVersion = 1;
     base.CurArtist = 0;
 
-    // Missing file, a folder: text 19, nothing changed.
+    // Missing file, a folder: FileError, nothing changed.
     for (const std::string& path : {dir / "missing.mal", dir.path.string()}) {
         State s = base;
         std::string before = Snapshot(s);
@@ -239,12 +239,12 @@ TEST(AlbumFile, OpenFailuresChangeOnlyWhatTheyMay)
             OpenAlbumFile(s, path);
             ADD_FAILURE() << path;
         } catch (const AppError& e) {
-            EXPECT_EQ(e.what(), s.T(19));
+            EXPECT_EQ(e.what(), s.T(TextId::FileError));
         }
         EXPECT_EQ(Snapshot(s), before);
     }
 
-    // Version 2: text 20; name and version word taken, all else unchanged.
+    // Version 2: InvalidFileVersion; name and version word taken, all else unchanged.
     std::string v2 = AlbumFileImage(WorkedExample());
     v2[0] = 2;
     WriteBytes(dir / "v2.mal", v2);
@@ -257,7 +257,7 @@ TEST(AlbumFile, OpenFailuresChangeOnlyWhatTheyMay)
             OpenAlbumFile(s, dir / "v2.mal", [&] { captionSet = s.AlbumFileName == dir / "v2.mal"; });
             ADD_FAILURE();
         } catch (const AppError& e) {
-            EXPECT_EQ(e.what(), Text(20, s.LangIndex));
+            EXPECT_EQ(e.what(), Text(TextId::InvalidFileVersion, s.LangIndex));
         }
         EXPECT_TRUE(captionSet);
         EXPECT_EQ(s.AlbumFileName, dir / "v2.mal");
@@ -283,7 +283,7 @@ TEST(AlbumFile, EveryTruncationIsRefusedWithNothingChanged)
             OpenAlbumFile(s, dir / "cut.mal", [&] { named = true; });
             ADD_FAILURE() << "accepted at " << n;
         } catch (const AppError& e) {
-            EXPECT_EQ(e.what(), s.T(19)) << n;
+            EXPECT_EQ(e.what(), s.T(TextId::FileError)) << n;
         }
         EXPECT_FALSE(named) << n;
         ASSERT_EQ(Snapshot(s), before) << n;
@@ -373,7 +373,7 @@ TEST(AlbumFile, FailedSaveLeavesTheOldFileWhole)
         try {
             SaveAlbumFile(s, path);
         } catch (const AppError& e) {
-            ::_exit(std::string(e.what()) == s.T(19) ? 0 : 3);
+            ::_exit(std::string(e.what()) == s.T(TextId::FileError) ? 0 : 3);
         }
         ::_exit(4);
     }
@@ -392,7 +392,7 @@ TEST(AlbumFile, FailedSaveLeavesTheOldFileWhole)
             SaveAlbumFile(s, bad);
             ADD_FAILURE() << bad;
         } catch (const AppError& e) {
-            EXPECT_EQ(e.what(), s.T(19));
+            EXPECT_EQ(e.what(), s.T(TextId::FileError));
         }
     }
     EXPECT_TRUE(fs::is_directory(dir.path));
@@ -417,7 +417,7 @@ TEST(AlbumFile, FullDiskLeavesTheOldFileWhole)
         try {
             SaveAlbumFile(s, path);
         } catch (const AppError& e) {
-            code = std::string(e.what()) == s.T(19) ? 0 : 3;
+            code = std::string(e.what()) == s.T(TextId::FileError) ? 0 : 3;
         }
         if (code == 0 && ReadBytes(path) != oldBytes)
             code = 4;

@@ -75,7 +75,7 @@ std::string WriteAlbum(const TempDir& where, const std::string& albumDir, bool w
     return path;
 }
 
-std::string Line(int text, unsigned char lang) { return Text(text, lang) + "\n"; }
+std::string Line(TextId text, unsigned char lang) { return Text(text, lang) + "\n"; }
 
 }  // namespace
 
@@ -100,15 +100,15 @@ TEST(BuildTool, BadInputFailsWithTheProgramsOwnText)
     struct Case {
         const char* what;
         std::vector<std::string> args;
-        int text;
+        TextId text;
     };
     const Case cases[] = {
-        {"missing file", {dir / "missing.mal", index}, 19},
-        {"damaged file", {damaged, index}, 19},
-        {"wrong version", {version2, index}, 20},
-        {"album directory given does not exist", {good, index, "--album-dir", dir / "nope"}, 37},
-        {"stored album directory does not exist", {goneDir, index}, 37},
-        {"no artists", {noArtists, index}, 37},
+        {"missing file", {dir / "missing.mal", index}, TextId::FileError},
+        {"damaged file", {damaged, index}, TextId::FileError},
+        {"wrong version", {version2, index}, TextId::InvalidFileVersion},
+        {"album directory given does not exist", {good, index, "--album-dir", dir / "nope"}, TextId::NotEnoughData},
+        {"stored album directory does not exist", {goneDir, index}, TextId::NotEnoughData},
+        {"no artists", {noArtists, index}, TextId::NotEnoughData},
     };
     for (const Case& c : cases) {
         for (unsigned char lang : {LangEnglish, LangRussian}) {
@@ -145,10 +145,10 @@ TEST(BuildTool, LanguageFollowsTheLocaleVariables)
     };
     for (const Case& c : cases) {
         Result r = RunTool({missing, dir / "index.htm"}, c.env);
-        EXPECT_EQ(r.err, Line(19, c.lang));
+        EXPECT_EQ(r.err, Line(TextId::FileError, c.lang));
     }
     // --lang overrides the locale.
-    EXPECT_EQ(RunTool({missing, dir / "i.htm", "--lang", "en"}, {{"LANG", "ru_RU.UTF-8"}}).err, Line(19, LangEnglish));
+    EXPECT_EQ(RunTool({missing, dir / "i.htm", "--lang", "en"}, {{"LANG", "ru_RU.UTF-8"}}).err, Line(TextId::FileError, LangEnglish));
 }
 
 TEST(BuildTool, WrongArgumentsShowTheUsage)

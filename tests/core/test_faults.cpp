@@ -161,7 +161,7 @@ TEST(Faults, OpenRefusesWhatIsNotAnAlbumFileAndTheNextOpenWorks)
             State s = Catalog("/before", 1);
             s.AlbumFileName = "/before.mal";
             const std::string before = AlbumFileImage(s);
-            if (ErrorOf([&] { OpenAlbumFile(s, c.path); }) != s.T(19))
+            if (ErrorOf([&] { OpenAlbumFile(s, c.path); }) != s.T(TextId::FileError))
                 return 1;
             if (AlbumFileImage(s) != before || s.AlbumFileName != "/before.mal")
                 return 2;
@@ -190,7 +190,7 @@ TEST(Faults, FullDiskDuringSaveKeepsTheOldFileAndTheNextSaveWorks)
     const std::string wanted = AlbumFileImage(s);
     {
         FileSizeLimit limit(4096);
-        EXPECT_EQ(ErrorOf([&] { SaveAlbumFile(s, path); }), s.T(19));
+        EXPECT_EQ(ErrorOf([&] { SaveAlbumFile(s, path); }), s.T(TextId::FileError));
     }
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(Tree(dir.path).size(), 1u);  // no part-written file beside it
@@ -260,7 +260,7 @@ TEST(Faults, FullFileSystemDuringWebAlbumAndSave)
         s.HeaderText = std::string(60000, 'h');
         if (ErrorOf([&] { WriteWebAlbum(s, index); }) != "Stream write error")
             return 1;
-        if (ErrorOf([&] { SaveAlbumFile(s, album); }) != s.T(19))
+        if (ErrorOf([&] { SaveAlbumFile(s, album); }) != s.T(TextId::FileError))
             return 2;
         auto after = Tree(dir.path);
         after.erase("filler");
@@ -293,8 +293,9 @@ TEST(Faults, AlbumDirectoryTakenAwayAfterItWasConfirmed)
         EXPECT_EQ(ErrorOf([&] { WriteWebAlbum(s, index); }), "Cannot create file " + head);
         // The index page, and what stands in the folder's place.
         EXPECT_EQ(Tree(dir.path).size(), replaced ? 2u : 1u);
-        if (replaced)
+        if (replaced) {
             EXPECT_EQ(ReadBytes(site.string()), "not a folder");
+        }
         fs::remove_all(site);
         fs::create_directory(site);
         WriteWebAlbum(s, index);
@@ -316,7 +317,7 @@ TEST(Faults, AlbumDirectoryTakenAwayAfterItWasConfirmed)
         s.HeaderText = "changed";
         if (ErrorOf([&] { WriteWebAlbum(s, index); }) != "Cannot create file " + head)
             return 1;
-        if (ErrorOf([&] { SaveAlbumFile(s, site.string() + "/album.mal"); }) != s.T(19))
+        if (ErrorOf([&] { SaveAlbumFile(s, site.string() + "/album.mal"); }) != s.T(TextId::FileError))
             return 2;
         if (Tree(site) != earlier)
             return 3;
@@ -374,7 +375,7 @@ TEST(Faults, RepeatedOpenAndWebAlbumDoNotLeak)
     std::map<std::string, std::string> first;
     for (int run = 0; run < 300; ++run) {
         OpenAlbumFile(s, dir / "album.mal");
-        ASSERT_EQ(ErrorOf([&] { OpenAlbumFile(s, dir / "cut.mal"); }), s.T(19));
+        ASSERT_EQ(ErrorOf([&] { OpenAlbumFile(s, dir / "cut.mal"); }), s.T(TextId::FileError));
         if (run % 5 == 4) {
             ASSERT_FALSE(ErrorOf([&] { WriteWebAlbum(s, dir / "index.htm"); }).empty());
             continue;

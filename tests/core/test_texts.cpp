@@ -33,31 +33,31 @@ TEST(Texts, DetectionOverTheSystemsLanguageList)
 TEST(Texts, EntriesKeepTheirExactWording)
 {
     struct Case {
-        int n;
+        TextId id;
         const char* ru;
         const char* en;
     };
     const Case cases[] = {
-        {0, "English version", "Русская версия"},
-        {2, "Исполнитель", "Artist"},
-        {14, "Альбом", "Album"},
-        {17, "Сформировать html страницы", "Create web-album"},
-        {20, "Неизвестная версия файла конфигурации !", "Invalid configuration file version !"},
-        {21, "Путь к альбому", "Directory selection"},
-        {23, "Не удаётся найти: ", "Can't open directory:"},
-        {24, "Засуньте что-нибудь в ", "Insert disk into "},
-        {25, "Все файлы и папки должны быть внутри альбома!",
+        {TextId::LanguageSwitch, "English version", "Русская версия"},
+        {TextId::Artist, "Исполнитель", "Artist"},
+        {TextId::Album, "Альбом", "Album"},
+        {TextId::CreateWebAlbum, "Сформировать html страницы", "Create web-album"},
+        {TextId::InvalidFileVersion, "Неизвестная версия файла конфигурации !", "Invalid configuration file version !"},
+        {TextId::DirectorySelection, "Путь к альбому", "Directory selection"},
+        {TextId::CantOpenDirectory, "Не удаётся найти: ", "Can't open directory:"},
+        {TextId::InsertDisk, "Засуньте что-нибудь в ", "Insert disk into "},
+        {TextId::PlaceInsideAlbum, "Все файлы и папки должны быть внутри альбома!",
          "Place this file into the album directory!"},
-        {37, "Альбом пуст или не задан рабочий каталог.", "Not enough data!"},
-        {39, "Высота заголовка:", "Header heigth:"},
-        {41, "А где ты видел(а) такое число?", "> 100%?????"},
-        {44, "Автор", "Autor"},
-        {53, "Добавить Copyright", "Add Copyrigth"},
-        {55, "Ссылка:", "Link:"},
+        {TextId::NotEnoughData, "Альбом пуст или не задан рабочий каталог.", "Not enough data!"},
+        {TextId::HeaderHeight, "Высота заголовка:", "Header heigth:"},
+        {TextId::Over100Percent, "А где ты видел(а) такое число?", "> 100%?????"},
+        {TextId::Author, "Автор", "Autor"},
+        {TextId::AddCopyright, "Добавить Copyright", "Add Copyrigth"},
+        {TextId::CopyrightLink, "Ссылка:", "Link:"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Text(c.n, LangRussian), c.ru) << "text " << c.n;
-        EXPECT_EQ(Text(c.n, LangEnglish), c.en) << "text " << c.n;
+        EXPECT_EQ(Text(c.id, LangRussian), c.ru) << "text " << int(c.id);
+        EXPECT_EQ(Text(c.id, LangEnglish), c.en) << "text " << int(c.id);
     }
 }
 
@@ -65,29 +65,29 @@ TEST(Texts, EveryEntryExistsInBothLanguages)
 {
     for (int n = 0; n < TextCount; ++n)
         for (unsigned char lang : {LangRussian, LangEnglish})
-            EXPECT_FALSE(Text(n, lang).empty()) << "text " << n << " language " << int(lang);
-    EXPECT_EQ(Text(TextCount, LangEnglish), "");
-    EXPECT_EQ(Text(-1, LangRussian), "");
+            EXPECT_FALSE(Text(static_cast<TextId>(n), lang).empty()) << "text " << n << " language " << int(lang);
+    EXPECT_EQ(Text(static_cast<TextId>(TextCount), LangEnglish), "");
+    EXPECT_EQ(Text(static_cast<TextId>(-1), LangRussian), "");
 }
 
 TEST(Texts, AuthorAndLicenceNameNoRealAddress)
 {
-    EXPECT_EQ(Text(43, LangRussian).rfind("Автор: ", 0), 0u);
-    EXPECT_EQ(Text(43, LangEnglish).rfind("Autor: ", 0), 0u);
+    EXPECT_EQ(Text(TextId::AuthorInfo, LangRussian).rfind("Автор: ", 0), 0u);
+    EXPECT_EQ(Text(TextId::AuthorInfo, LangEnglish).rfind("Autor: ", 0), 0u);
     for (unsigned char lang : {LangRussian, LangEnglish}) {
-        const std::string author = Text(43, lang);
+        const std::string author = Text(TextId::AuthorInfo, lang);
         EXPECT_NE(author.find("@example.org"), std::string::npos);
         EXPECT_NE(author.find("http://www.example.org/"), std::string::npos);
         EXPECT_NE(author.find("2:5020/"), std::string::npos);  // a FidoNet node address
-        EXPECT_FALSE(Text(48, lang).empty());
+        EXPECT_FALSE(Text(TextId::LicenseText, lang).empty());
     }
 }
 
 TEST(Texts, CapacityMessageNamesTheLimit)
 {
-    EXPECT_EQ(TextCapacity, 56);
+    EXPECT_EQ(static_cast<int>(TextId::Capacity), 56);
     for (unsigned char lang : {LangRussian, LangEnglish})
-        EXPECT_NE(Text(TextCapacity, lang).find("201"), std::string::npos);
+        EXPECT_NE(Text(TextId::Capacity, lang).find("201"), std::string::npos);
 }
 
 TEST(ErrorBox, PeriodIsAddedAfterCharactersAbovePeriod)
@@ -96,13 +96,13 @@ TEST(ErrorBox, PeriodIsAddedAfterCharactersAbovePeriod)
         std::string message, shown;
     };
     const Case cases[] = {
-        {Text(2, LangEnglish) + "???", "Artist???."},
-        {Text(2, LangRussian) + "???", "Исполнитель???."},  // a Cyrillic byte sorts above '.'
-        {Text(37, LangEnglish), "Not enough data!"},       // '!' is below '.'
-        {Text(37, LangRussian), "Альбом пуст или не задан рабочий каталог."},
-        {Text(23, LangEnglish) + "/nowhere", "Can't open directory:/nowhere."},
-        {Text(23, LangEnglish), "Can't open directory:."},  // a colon sorts above '.'
-        {Text(24, LangEnglish) + "/media/cd!!!", "Insert disk into /media/cd!!!"},
+        {Text(TextId::Artist, LangEnglish) + "???", "Artist???."},
+        {Text(TextId::Artist, LangRussian) + "???", "Исполнитель???."},  // a Cyrillic byte sorts above '.'
+        {Text(TextId::NotEnoughData, LangEnglish), "Not enough data!"},       // '!' is below '.'
+        {Text(TextId::NotEnoughData, LangRussian), "Альбом пуст или не задан рабочий каталог."},
+        {Text(TextId::CantOpenDirectory, LangEnglish) + "/nowhere", "Can't open directory:/nowhere."},
+        {Text(TextId::CantOpenDirectory, LangEnglish), "Can't open directory:."},  // a colon sorts above '.'
+        {Text(TextId::InsertDisk, LangEnglish) + "/media/cd!!!", "Insert disk into /media/cd!!!"},
         {"ends with a blank ", "ends with a blank "},
         {"ends with a slash/", "ends with a slash/."},     // '/' is above '.'
         {"ends with a comma,", "ends with a comma,"},

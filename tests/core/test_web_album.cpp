@@ -397,7 +397,7 @@ TEST(WebAlbumPages, LiveAlbumPageAndPlaylists)
     // Text 51 follows the language; nothing else changes.
     s.LangIndex = LangRussian;
     Lines russian = AlbumPageLines(s, 0, 1);
-    EXPECT_EQ(russian[19], "<a href=tracks0_1.m3u>" + Text(51, LangRussian) + "</a><br>");
+    EXPECT_EQ(russian[19], "<a href=tracks0_1.m3u>" + Text(TextId::PlayAll, LangRussian) + "</a><br>");
     russian[19] = page[19];
     EXPECT_EQ(russian, page);
 }
@@ -490,7 +490,7 @@ TEST_F(SiteDir, PreconditionWritesNothing)
                 WriteWebAlbum(*s, (dir / "index.htm").string());
                 ADD_FAILURE() << "no error";
             } catch (const AppError& e) {
-                EXPECT_EQ(std::string(e.what()), Text(37, static_cast<unsigned char>(lang)));
+                EXPECT_EQ(std::string(e.what()), Text(TextId::NotEnoughData, static_cast<unsigned char>(lang)));
             }
             EXPECT_TRUE(s->IndexPage.empty());
         }
@@ -533,8 +533,9 @@ TEST_F(SiteDir, WholeSiteInOrderAndRepeatable)
             EXPECT_EQ(bytes.find("\xEF\xBB\xBF"), std::string::npos) << name;
             // Every LF belongs to a CR LF.
             for (std::size_t i = 0; i < bytes.size(); ++i)
-                if (bytes[i] == '\n')
+                if (bytes[i] == '\n') {
                     EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << name;
+                }
         }
     }
 

@@ -47,7 +47,7 @@ TEST(WebAlbumWriter, EveryAlbumFileIsItsBuilderLines)
                 EXPECT_EQ(ReadBytes(dir / AlbumFileName(a, b, ".m3u")), Crlf(PlaylistLines(s, a, b))) << a << b;
             }
         // The variant shows in the files: the language's play-all text, the playlist's site address.
-        EXPECT_NE(ReadBytes(dir / "tracks1_0.htm").find(">" + Text(51, v.lang) + "</a><br>\r\n"), std::string::npos);
+        EXPECT_NE(ReadBytes(dir / "tracks1_0.htm").find(">" + Text(TextId::PlayAll, v.lang) + "</a><br>\r\n"), std::string::npos);
         EXPECT_EQ(ReadBytes(dir / "tracks1_0.m3u").rfind("http://example.com/music/", 0) == 0, v.siteUrl);
     }
 }

@@ -38,7 +38,7 @@ void AddCatalog(State& s)
     AppendArtist(s, "Алла");
 }
 
-QString Err(const TRiderAzovu& w, int text) { return Q(ErrorBoxText(w.state.T(text))); }
+QString Err(const TRiderAzovu& w, TextId text) { return Q(ErrorBoxText(w.state.T(text))); }
 
 QStringList Items(QComboBox* c)
 {
@@ -55,18 +55,18 @@ TEST(AlbumFileCommands, SaveNeedsACatalogAndAName)
     ScriptedDialogsScope scope;
     TRiderAzovu w;
 
-    // Empty catalog: text 37 without a dialog, for Save and Save As alike.
+    // Empty catalog: NotEnoughData without a dialog, for Save and Save As alike.
     RunCommand(&w, [&] { w.Save1Click(); });
     RunCommand(&w, [&] { w.Saveas1Click(); });
-    EXPECT_EQ(scope.dialogs.errors, QStringList({Err(w, 37), Err(w, 37)}));
+    EXPECT_EQ(scope.dialogs.errors, QStringList({Err(w, TextId::NotEnoughData), Err(w, TextId::NotEnoughData)}));
     EXPECT_TRUE(scope.dialogs.fileDialogs.empty());
 
-    // First Save with the name dialog cancelled: text 37 all the same.
+    // First Save with the name dialog cancelled: NotEnoughData all the same.
     AddCatalog(w.state);
     scope.dialogs.errors.clear();
     scope.dialogs.files = {""};
     RunCommand(&w, [&] { w.Save1Click(); });
-    EXPECT_EQ(scope.dialogs.errors, QStringList{Err(w, 37)});
+    EXPECT_EQ(scope.dialogs.errors, QStringList{Err(w, TextId::NotEnoughData)});
     ASSERT_EQ(scope.dialogs.fileDialogs.size(), 1u);
     const TFileDialog& shown = scope.dialogs.fileDialogs[0];
     EXPECT_TRUE(shown.Save);
@@ -131,7 +131,7 @@ TEST(AlbumFileCommands, FileThatCannotBeCreatedKeepsTheChosenName)
     QString bad = dir.filePath("no such folder/x.mal");
     scope.dialogs.files = {bad};
     RunCommand(&w, [&] { w.Saveas1Click(); });
-    EXPECT_EQ(scope.dialogs.errors, QStringList{Err(w, 19)});
+    EXPECT_EQ(scope.dialogs.errors, QStringList{Err(w, TextId::FileError)});
     EXPECT_EQ(w.state.AlbumFileName, S(bad));
     EXPECT_TRUE(w.state.AlbumFileKnown);
     EXPECT_EQ(w.windowTitle(), "Music Album   x.mal");
@@ -232,9 +232,9 @@ TEST(AlbumFileCommands, OpenFailuresFollowTheirRules)
     };
     const Case cases[] = {
         {"", {}, "Music Album   start.mal"},  // cancelled
-        {dir.filePath("missing.mal"), {Err(w, 19)}, "Music Album   start.mal"},
-        {dir.filePath("cut.mal"), {Err(w, 19)}, "Music Album   start.mal"},
-        {dir.filePath("v2.mal"), {Err(w, 20)}, "Music Album   v2.mal"},
+        {dir.filePath("missing.mal"), {Err(w, TextId::FileError)}, "Music Album   start.mal"},
+        {dir.filePath("cut.mal"), {Err(w, TextId::FileError)}, "Music Album   start.mal"},
+        {dir.filePath("v2.mal"), {Err(w, TextId::InvalidFileVersion)}, "Music Album   v2.mal"},
     };
     for (const Case& c : cases) {
         scope.dialogs.errors.clear();

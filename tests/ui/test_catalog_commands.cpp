@@ -302,8 +302,9 @@ TEST_F(Commands, SortingThousandsOfArtistsKeepsEqualNamesInOrder)
         const TArtist& a = w.state.Artists[i - 1];
         const TArtist& b = w.state.Artists[i];
         ASSERT_LE(a.Name, b.Name);
-        if (a.Name == b.Name)
+        if (a.Name == b.Name) {
             ASSERT_LT(std::stoi(a.Albums[0].Name), std::stoi(b.Albums[0].Name));
+        }
     }
     EXPECT_EQ(w.ComboBox1->count(), 3000);
     EXPECT_EQ(w.ComboBox1->itemText(2999), Q(Name(2999)));
@@ -456,8 +457,8 @@ TEST_F(Commands, EveryMessageInBothLanguages)
     };
     const QString outsideEn = "Place this file into the album directory! " + dir + ".";
     const QString outsideRu = "Все файлы и папки должны быть внутри альбома! " + dir + ".";
-    const QString capacityEn = Q(Text(TextCapacity, LangEnglish));
-    const QString capacityRu = Q(Text(TextCapacity, LangRussian));
+    const QString capacityEn = Q(Text(TextId::Capacity, LangEnglish));
+    const QString capacityRu = Q(Text(TextId::Capacity, LangRussian));
     const Case cases[] = {
         {"new album, no artist", {}, 0, {}, [](TRiderAzovu& w) { w.NewAlbClick(); },
          "Artist???.", "Исполнитель???."},

@@ -85,8 +85,8 @@ TEST_F(DirectoryDialog, LooksAsDesignedInBothLanguages)
     for (unsigned char lang : {LangEnglish, LangRussian}) {
         w->state.LangIndex = lang;
         TForm3 d(w->state, w.get());
-        EXPECT_EQ(d.windowTitle(), Q(Text(21, lang)));
-        EXPECT_EQ(d.Label1->text(), Q(Text(22, lang)));
+        EXPECT_EQ(d.windowTitle(), Q(Text(TextId::DirectorySelection, lang)));
+        EXPECT_EQ(d.Label1->text(), Q(Text(TextId::SelectAlbumDirectory, lang)));
         EXPECT_EQ(d.Edit1->text(), Q(CurrentDir()));
         EXPECT_EQ(d.Button1->text(), "-->");
         EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
@@ -206,7 +206,7 @@ TEST_F(DirectoryDialog, AFolderThatCannotBeEnteredIsRefusedInBothLanguages)
             scope.dialogs.errors.clear();
             Confirm(c.typed);  // the dialog closes all the same
             const QString expected =
-                Q(Text(23, lang)) + c.typed + (c.typed.isEmpty() && lang == LangRussian ? "" : ".");
+                Q(Text(TextId::CantOpenDirectory, lang)) + c.typed + (c.typed.isEmpty() && lang == LangRussian ? "" : ".");
             EXPECT_EQ(scope.dialogs.errors, QStringList({expected}));
             EXPECT_EQ(w->state.AlbumDir, S(c.typed)) << "the refused text is kept";
             EXPECT_EQ(w->state.AlbumDirSet, c.confirmedBefore);
@@ -217,8 +217,8 @@ TEST_F(DirectoryDialog, AFolderThatCannotBeEnteredIsRefusedInBothLanguages)
         }
     }
     // The exact English and Russian wording.
-    EXPECT_EQ(Q(Text(23, LangEnglish)) + "nope.", "Can't open directory:nope.");
-    EXPECT_EQ(Q(Text(23, LangRussian)) + "nope.", "Не удаётся найти: nope.");
+    EXPECT_EQ(Q(Text(TextId::CantOpenDirectory, LangEnglish)) + "nope.", "Can't open directory:nope.");
+    EXPECT_EQ(Q(Text(TextId::CantOpenDirectory, LangRussian)) + "nope.", "Не удаётся найти: nope.");
 }
 
 TEST_F(DirectoryDialog, BrowsingMovesTheEditBoxAndTheFileList)

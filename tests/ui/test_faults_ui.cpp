@@ -107,13 +107,14 @@ TEST_F(FaultsTest, FullDiskDuringSaveAndCreateWebAlbum)
         Run(&TRiderAzovu::Save1Click);
         Run(&TRiderAzovu::Createwebalbum1Click, index);
     }
-    EXPECT_EQ(dialogs.errors, QStringList({Boxed(w.state.T(19)), Boxed("Stream write error")}));
+    EXPECT_EQ(dialogs.errors, QStringList({Boxed(w.state.T(TextId::FileError)), Boxed("Stream write error")}));
     EXPECT_EQ(ReadAll(file), oldFile);
     const auto afterSite = Files(album);
     ASSERT_EQ(afterSite.size(), oldSite.size());
     for (const auto& [name, bytes] : afterSite)
-        if (name != "head.htm")  // written whole before the list page failed
+        if (name != "head.htm") {  // written whole before the list page failed
             EXPECT_EQ(bytes, oldSite.at(name)) << name;
+        }
     EXPECT_NE(afterSite.at("head.htm").find("New header"), std::string::npos);
 
     // With room again the same commands succeed.
@@ -158,7 +159,7 @@ TEST_F(FaultsTest, OpenRefusesWhatIsNotAnAlbumFileAndTheNextOpenWorks)
         Run(&TRiderAzovu::Open1Click, Q((root / name).string()));
         if (locked)
             ::setfsuid(0);
-        EXPECT_EQ(dialogs.errors, QStringList{Boxed(w.state.T(19))});
+        EXPECT_EQ(dialogs.errors, QStringList{Boxed(w.state.T(TextId::FileError))});
         EXPECT_EQ(AlbumFileImage(w.state), image);
         EXPECT_EQ(w.ComboBox1->count(), 1);
         EXPECT_EQ(w.ComboBox2->count(), 3);
@@ -181,8 +182,9 @@ TEST_F(FaultsTest, AlbumDirectoryRemovedOrReplacedAfterItWasConfirmed)
         dialogs.errors.clear();
         Run(&TRiderAzovu::Createwebalbum1Click, index);
         EXPECT_EQ(dialogs.errors, QStringList{Boxed("Cannot create file " + album.string() + "/head.htm")});
-        if (replaced)
+        if (replaced) {
             EXPECT_EQ(ReadAll(album), "a file where the folder was");
+        }
         // Save still works, and so does the site once the folder is back.
         dialogs.errors.clear();
         Run(&TRiderAzovu::Save1Click, w.state.AlbumFileKnown ? QString() : Q((root / "album.mal").string()));

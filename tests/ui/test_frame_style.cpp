@@ -83,27 +83,29 @@ TEST_F(FrameStyleTest, VariantsShowTheirRowsAndCaptions)
 {
     for (unsigned char lang : {LangRussian, LangEnglish}) {
         w.state.LangIndex = lang;
-        struct { void (TRiderAzovu::*command)(); int text; bool header; bool albumFont; } cases[] = {
-            {&TRiderAzovu::Headerframe1Click, 28, true, false},
-            {&TRiderAzovu::Artistlistframe1Click, 30, false, true},
-            {&TRiderAzovu::Tracksframe1Click, 31, false, false},
+        struct { void (TRiderAzovu::*command)(); TextId text; bool header; bool albumFont; } cases[] = {
+            {&TRiderAzovu::Headerframe1Click, TextId::HeaderFrame, true, false},
+            {&TRiderAzovu::Artistlistframe1Click, TextId::ArtistListFrame, false, true},
+            {&TRiderAzovu::Tracksframe1Click, TextId::TracksFrame, false, false},
         };
         for (const auto& c : cases) {
-            SCOPED_TRACE(c.text);
+            SCOPED_TRACE(int(c.text));
             RunFrameDialog(w, c.command, [&](TForm10* f) {
-                EXPECT_EQ(f->windowTitle(), Q(Text(27, lang)));
+                EXPECT_EQ(f->windowTitle(), Q(Text(TextId::HtmlPages, lang)));
                 EXPECT_EQ(f->Label1->text(), Q(Text(c.text, lang)));
                 EXPECT_EQ(f->Label3->isVisible(), c.header);
                 EXPECT_EQ(f->Edit2->isVisible(), c.header);
                 EXPECT_EQ(f->BitBtn3->isVisible(), c.albumFont);
-                EXPECT_EQ(f->Button2->text(), Q(Text(26, lang)));
-                EXPECT_EQ(f->Label2->text(), Q(Text(32, lang)));
-                EXPECT_EQ(f->Button1->text(), Q(Text(33, lang)));
-                EXPECT_EQ(f->BitBtn1->text(), Q(Text(34, lang)));
-                if (c.header)
-                    EXPECT_EQ(f->Label3->text(), Q(Text(29, lang)));
-                if (c.albumFont)
-                    EXPECT_EQ(f->BitBtn3->text(), Q(Text(36, lang)));
+                EXPECT_EQ(f->Button2->text(), Q(Text(TextId::SelectFile, lang)));
+                EXPECT_EQ(f->Label2->text(), Q(Text(TextId::Background, lang)));
+                EXPECT_EQ(f->Button1->text(), Q(Text(TextId::Font, lang)));
+                EXPECT_EQ(f->BitBtn1->text(), Q(Text(TextId::BackgroundColor, lang)));
+                if (c.header) {
+                    EXPECT_EQ(f->Label3->text(), Q(Text(TextId::Header, lang)));
+                }
+                if (c.albumFont) {
+                    EXPECT_EQ(f->BitBtn3->text(), Q(Text(TextId::AlbumListFont, lang)));
+                }
                 EXPECT_TRUE(f->Edit1->text().isEmpty());
                 EXPECT_TRUE(f->BitBtn2->isDefault());
                 EXPECT_FALSE(f->windowFlags() & Qt::WindowCloseButtonHint);
@@ -274,7 +276,7 @@ TEST_F(FrameStyleTest, ExistingFileIsReplacedOnlyAfterYes)
 
     ChooseBackground(source, false);
     ASSERT_EQ(dialogs.questions.size(), 1);
-    EXPECT_EQ(dialogs.questions[0], "Confirm|" + Q(Text(35, LangEnglish)));
+    EXPECT_EQ(dialogs.questions[0], "Confirm|" + Q(Text(TextId::RewriteFile, LangEnglish)));
     EXPECT_EQ(ReadAll(InAlbum("sky.jpg")), "old picture");
     EXPECT_EQ(w.state.TracksStyle.BackImage.str(), "sky.jpg");
     EXPECT_EQ(w.state.TracksStyle.HasBackImage, 1);

@@ -40,16 +40,16 @@ void FailIfModalAfter(QObject* context, int ms)
 TEST(InformationBox, ShowsItsTextInBothLanguages)
 {
     TRiderAzovu w;
-    const struct { void (TRiderAzovu::*command)(); int text; } commands[] = {
-        {&TRiderAzovu::About1Click, 46},
-        {&TRiderAzovu::Autor1Click, 43},
-        {&TRiderAzovu::Lic1Click, 48},
+    const struct { void (TRiderAzovu::*command)(); TextId text; } commands[] = {
+        {&TRiderAzovu::About1Click, TextId::AboutText},
+        {&TRiderAzovu::Autor1Click, TextId::AuthorInfo},
+        {&TRiderAzovu::Lic1Click, TextId::LicenseText},
     };
     for (unsigned char lang : {LangRussian, LangEnglish}) {
         // Switched the way the user does it, from the menu.
         lang == LangRussian ? w.Russian1Click() : w.English1Click();
         for (const auto& c : commands) {
-            SCOPED_TRACE(c.text);
+            SCOPED_TRACE(int(c.text));
             bool shown = false;
             OnNextModal<TForm12>([&](TForm12* f) {
                 shown = true;
@@ -87,7 +87,7 @@ TEST(PreviewWindow, ViewBeforeAnyIndexPageGivesText19)
         w.state.IndexPage = page;
         RunCommand(&w, [&] { w.View2Click(); });
     }
-    EXPECT_EQ(scope.dialogs.errors, QStringList({Err(w.state.T(19)), Err(w.state.T(19))}));
+    EXPECT_EQ(scope.dialogs.errors, QStringList({Err(w.state.T(TextId::FileError)), Err(w.state.T(TextId::FileError))}));
 }
 
 namespace {

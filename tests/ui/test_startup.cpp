@@ -61,19 +61,19 @@ private:
 
 TEST(MainWindow, EveryCaptionFollowsTheLanguage)
 {
-    const std::pair<const char*, int> captions[] = {
-        {"BitBtn1", 0},       {"Artist1", 2},        {"Label1", 2},        {"New1", 3},
-        {"New2", 3},          {"New3", 3},           {"NewBtn", 3},        {"NewAlb", 3},
-        {"NewSong", 3},       {"BitBtn2", 4},        {"Language1", 5},     {"Russian1", 6},
-        {"English1", 7},      {"Open1", 8},          {"Save1", 9},         {"Saveas1", 10},
-        {"Ren1", 11},         {"Ren2", 11},          {"Ren3", 11},         {"File1", 12},
-        {"Delete1", 13},      {"Delete2", 13},       {"Delete3", 13},      {"DelBtn", 13},
-        {"DelAlb", 13},       {"DelSong", 13},       {"Album1", 14},       {"Label2", 14},
-        {"Song1", 15},        {"Label3", 15},        {"Image1", 16},       {"Createwebalbum1", 17},
-        {"BitBtn3", 17},      {"Directory1", 18},    {"BitBtn4", 18},      {"Template1", 27},
-        {"Headerframe1", 28}, {"Artistlistframe1", 30}, {"Tracksframe1", 31}, {"Framesize1", 38},
-        {"Alphabetically1", 42}, {"Autor1", 44},     {"About1", 45},       {"Lic1", 47},
-        {"View1", 49},        {"View2", 49},         {"SiteURL1", 52},     {"AddCopyright1", 53},
+    const std::pair<const char*, TextId> captions[] = {
+        {"BitBtn1", TextId::LanguageSwitch},       {"Artist1", TextId::Artist},        {"Label1", TextId::Artist},        {"New1", TextId::New},
+        {"New2", TextId::New},          {"New3", TextId::New},           {"NewBtn", TextId::New},        {"NewAlb", TextId::New},
+        {"NewSong", TextId::New},       {"BitBtn2", TextId::Exit},        {"Language1", TextId::Language},     {"Russian1", TextId::Russian},
+        {"English1", TextId::English},      {"Open1", TextId::Open},          {"Save1", TextId::Save},         {"Saveas1", TextId::SaveAs},
+        {"Ren1", TextId::Rename},         {"Ren2", TextId::Rename},          {"Ren3", TextId::Rename},         {"File1", TextId::File},
+        {"Delete1", TextId::Delete},      {"Delete2", TextId::Delete},       {"Delete3", TextId::Delete},      {"DelBtn", TextId::Delete},
+        {"DelAlb", TextId::Delete},       {"DelSong", TextId::Delete},       {"Album1", TextId::Album},       {"Label2", TextId::Album},
+        {"Song1", TextId::Track},        {"Label3", TextId::Track},        {"Image1", TextId::Image},       {"Createwebalbum1", TextId::CreateWebAlbum},
+        {"BitBtn3", TextId::CreateWebAlbum},      {"Directory1", TextId::AlbumDirectory},    {"BitBtn4", TextId::AlbumDirectory},      {"Template1", TextId::HtmlPages},
+        {"Headerframe1", TextId::HeaderFrame}, {"Artistlistframe1", TextId::ArtistListFrame}, {"Tracksframe1", TextId::TracksFrame}, {"Framesize1", TextId::FrameSize},
+        {"Alphabetically1", TextId::Alphabetically}, {"Autor1", TextId::Author},     {"About1", TextId::About},       {"Lic1", TextId::LicenseAgreement},
+        {"View1", TextId::View},        {"View2", TextId::View},         {"SiteURL1", TextId::SiteUrl},     {"AddCopyright1", TextId::AddCopyright},
     };
     TRiderAzovu w;
     // The lists' contents are no captions: switching leaves them alone.
@@ -136,7 +136,7 @@ TEST(MainWindow, StartsInTheLanguageOfTheLocale)
         EnvScope all("LC_ALL", c.locale);
         TRiderAzovu w;
         EXPECT_EQ(w.state.LangIndex, c.lang) << c.locale;
-        EXPECT_EQ(w.BitBtn1->text(), Q(Text(0, c.lang))) << c.locale;
+        EXPECT_EQ(w.BitBtn1->text(), Q(Text(TextId::LanguageSwitch, c.lang))) << c.locale;
     }
 }
 
@@ -188,7 +188,7 @@ TEST(MainWindow, StartValues)
 
     // Nothing to write yet: no album directory confirmed, no artist.
     RunCommand(&w, [&] { w.Createwebalbum1Click(); });
-    EXPECT_EQ(scope.dialogs.errors, QStringList({Q(ErrorBoxText(s.T(37)))}));
+    EXPECT_EQ(scope.dialogs.errors, QStringList({Q(ErrorBoxText(s.T(TextId::NotEnoughData)))}));
 }
 
 TEST(MainWindow, LayoutInDesignUnits)

@@ -95,7 +95,7 @@ TEST(FrameSizeDialog, RefusedEntriesStoreNothingAndCloseAfterTheMessage)
         ScriptedDialogsScope scope;
         TRiderAzovu w;
         w.state.LangIndex = lang;
-        const std::string tooBig = Text(41, lang);
+        const std::string tooBig = Text(TextId::Over100Percent, lang);
         const struct { const char* height; const char* width; std::string message; } cases[] = {
             {"101", "50", tooBig},
             {"50", "101", tooBig},
@@ -128,9 +128,9 @@ TEST(FrameSizeDialog, CaptionsCancelEscapeAndEnter)
     for (unsigned char lang : {LangRussian, LangEnglish}) {
         w.state.LangIndex = lang;
         OnNextModal<TFrameSizeForm>([&](TFrameSizeForm* f) {
-            EXPECT_EQ(f->windowTitle(), Q(Text(38, lang)));
-            EXPECT_EQ(f->Label1->text(), Q(Text(39, lang)));
-            EXPECT_EQ(f->Label2->text(), Q(Text(40, lang)));
+            EXPECT_EQ(f->windowTitle(), Q(Text(TextId::FrameSize, lang)));
+            EXPECT_EQ(f->Label1->text(), Q(Text(TextId::HeaderHeight, lang)));
+            EXPECT_EQ(f->Label2->text(), Q(Text(TextId::ArtistListWidth, lang)));
             EXPECT_EQ(f->Label3->text(), "%");
             f->Edit1->setText("90");
             ExpectClosesSoon(f);
@@ -186,9 +186,9 @@ TEST(CopyrightDialog, StartsEmptyInBothLanguages)
         w.state.LangIndex = lang;
         Copyright(w, [&](TForm11* f) {
             EXPECT_EQ(f->windowTitle(), "Copyright");
-            EXPECT_EQ(f->CheckBox4->text(), Q(Text(53, lang)));
-            EXPECT_EQ(f->Label2->text(), Q(Text(54, lang)));
-            EXPECT_EQ(f->Label3->text(), Q(Text(55, lang)));
+            EXPECT_EQ(f->CheckBox4->text(), Q(Text(TextId::AddCopyright, lang)));
+            EXPECT_EQ(f->Label2->text(), Q(Text(TextId::CopyrightName, lang)));
+            EXPECT_EQ(f->Label3->text(), Q(Text(TextId::CopyrightLink, lang)));
             EXPECT_FALSE(f->CheckBox4->isChecked());
             EXPECT_EQ(f->ComboBox1->currentText(), "mailto: ");
             EXPECT_EQ(f->ComboBox1->currentIndex(), -1);

@@ -53,7 +53,7 @@ TEST(WebAlbumCommand, NotEnoughDataOpensNoDialog)
     w.state.AlbumDirSet = true;
     RunCommand(&w, [&] { w.Createwebalbum1Click(); });
 
-    EXPECT_EQ(scope.dialogs.errors, QStringList({Err(w.state.T(37)), Err(w.state.T(37))}));
+    EXPECT_EQ(scope.dialogs.errors, QStringList({Err(w.state.T(TextId::NotEnoughData)), Err(w.state.T(TextId::NotEnoughData))}));
     EXPECT_TRUE(scope.dialogs.fileDialogs.empty());
     EXPECT_TRUE(Entries(dir.path()).isEmpty());
     EXPECT_TRUE(w.state.IndexPage.empty());
