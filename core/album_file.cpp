@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "errors.h"
+#include "paths.h"
 #include "safe_file.h"
 
 namespace musalbum {
@@ -340,11 +341,6 @@ AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
     AlbumDirOutcome outcome = ApplyAlbumFile(s, std::move(c));
     s.AlbumFileKnown = true;
     return outcome;
-}
-
-bool ReplaceFileSafely(const std::string& path, std::string_view bytes)
-{
-    return ReplaceFile(path, bytes, true) == ReplaceResult::Ok;
 }
 
 void SaveAlbumFile(State& s, const std::string& path)

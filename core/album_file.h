@@ -68,11 +68,6 @@ AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c);
 AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
                               const std::function<void()>& nameTaken = {});
 
-// Writes bytes to path through a new file beside it, flushed to disk before it
-// replaces the old one. False on any failure; then the old file is untouched
-// and no temporary file remains.
-bool ReplaceFileSafely(const std::string& path, std::string_view bytes);
-
 // Save's writing step: FileError on failure; FileVersion 1 on success.
 void SaveAlbumFile(State& s, const std::string& path);
 

@@ -1,8 +1,8 @@
 #include "catalog.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "texts.h"
 
@@ -119,7 +119,7 @@ bool NameLess(const std::string& a, const std::string& b)
 
 void SortArtists(State& s)
 {
-    std::size_t n = std::min<std::size_t>(std::size_t(std::max<std::int32_t>(s.ArtistCount, 0)), s.Artists.size());
+    const std::size_t n = ArtistTotal(s);
     // The names are compared from a copy side by side: in place they lie scattered
     // among the albums' records, and in a large catalog every comparison would
     // wait on memory. The records then move once, to their sorted places.
@@ -150,92 +150,30 @@ void SortArtists(State& s)
     s.Artists = std::move(sorted);
 }
 
-std::string FolderOfFile(const std::string& fullName)
+std::size_t ArtistTotal(const State& s)
 {
-    std::size_t p = fullName.rfind('/');
-    if (p == std::string::npos)
-        return std::string();
-    if (p == 0)
-        return "/";
-    return fullName.substr(0, p);
+    return s.ArtistCount <= 0 ? 0 : std::min<std::size_t>(std::size_t(s.ArtistCount), s.Artists.size());
+}
+std::size_t AlbumTotal(const TArtist& a) { return std::min<std::size_t>(a.AlbumCount, a.Albums.size()); }
+std::size_t SongTotal(const TAlbum& b) { return std::min<std::size_t>(b.SongCount, b.Songs.size()); }
+
+const TArtist* CurrentArtist(const State& s)
+{
+    if (s.CurArtist < 0 || std::size_t(s.CurArtist) >= ArtistTotal(s))
+        return nullptr;
+    return &s.Artists[std::size_t(s.CurArtist)];
 }
 
-std::string FileNameOnly(const std::string& fullName)
+TArtist* CurrentArtist(State& s) { return const_cast<TArtist*>(CurrentArtist(std::as_const(s))); }
+
+const TAlbum* CurrentAlbum(const State& s)
 {
-    std::size_t p = fullName.rfind('/');
-    return p == std::string::npos ? fullName : fullName.substr(p + 1);
+    const TArtist* artist = CurrentArtist(s);
+    if (!artist || s.CurAlbum < 0 || std::size_t(s.CurAlbum) >= AlbumTotal(*artist))
+        return nullptr;
+    return &artist->Albums[std::size_t(s.CurAlbum)];
 }
 
-namespace {
-
-std::string Normal(const std::string& path)
-{
-    std::string n = std::filesystem::path(path).lexically_normal().string();
-    while (n.size() > 1 && n.back() == '/')
-        n.pop_back();
-    return n;
-}
-
-}  // namespace
-
-std::string AbsoluteAlbumDir(const std::string& albumDir, const std::string& currentDir)
-{
-    if (!albumDir.empty() && albumDir.front() == '/')
-        return Normal(albumDir);
-    std::string base = currentDir.empty() ? std::string("/") : currentDir;
-    return Normal(base + "/" + albumDir);
-}
-
-bool InsideAlbumDir(const std::string& albumDir, const std::string& currentDir,
-                    const std::string& fullName, std::string* relative)
-{
-    std::string dir = AbsoluteAlbumDir(albumDir, currentDir);
-    std::string file = Normal(fullName);
-    std::string prefix = dir == "/" ? dir : dir + "/";
-    if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    if (relative)
-        *relative = file.substr(prefix.size());
-    return true;
-}
-
-void SetTypedAlbumDir(State& s, const std::string& typed, const std::string& currentDir)
-{
-    s.AlbumDir = typed;
-    s.AlbumDirBase = currentDir;
-    s.AlbumDirBaseFor = typed;
-}
-
-namespace {
-
-// An AlbumDir set elsewhere (an opened album file) has no remembered base.
-const std::string& BaseOf(const State& s, const std::string& currentDir)
-{
-    if (!s.AlbumDirBase.empty() && s.AlbumDir == s.AlbumDirBaseFor)
-        return s.AlbumDirBase;
-    return currentDir;
-}
-
-}  // namespace
-
-std::string AlbumFolder(const State& s, const std::string& currentDir)
-{
-    return AbsoluteAlbumDir(s.AlbumDir, BaseOf(s, currentDir));
-}
-
-std::string SiteFolder(const State& s)
-{
-    if (!s.AlbumDir.empty() && s.AlbumDir.front() == '/')
-        return s.AlbumDir;
-    std::error_code ec;
-    std::string cwd = std::filesystem::current_path(ec).string();
-    return AlbumFolder(s, ec ? std::string("/") : cwd);
-}
-
-bool InsideAlbumDir(const State& s, const std::string& currentDir, const std::string& fullName,
-                    std::string* relative)
-{
-    return InsideAlbumDir(s.AlbumDir, BaseOf(s, currentDir), fullName, relative);
-}
+TAlbum* CurrentAlbum(State& s) { return const_cast<TAlbum*>(CurrentAlbum(std::as_const(s))); }
 
 }  // namespace musalbum

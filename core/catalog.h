@@ -1,6 +1,7 @@
-// The catalog (artists, albums, songs), the shared state of the commands,
-// the catalog operations and the album directory path rules.
+// The catalog (artists, albums, songs), the shared state of the commands and
+// the catalog operations.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -105,28 +106,17 @@ bool NameLess(const std::string& a, const std::string& b);
 // Stable sort of the artists by name, whole records moving.
 void SortArtists(State& s);
 
-// Path rules of the album directory.
-// The file's folder: up to its last "/", without that "/" unless it is the root.
-std::string FolderOfFile(const std::string& fullName);
-// The album directory's absolute form without a final separator; relative
-// forms are taken against currentDir.
-std::string AbsoluteAlbumDir(const std::string& albumDir, const std::string& currentDir);
-// True when the file lies in the album directory or below it at a separator
-// boundary; then *relative gets the path below the album directory.
-bool InsideAlbumDir(const std::string& albumDir, const std::string& currentDir,
-                    const std::string& fullName, std::string* relative);
-// AlbumDir := typed, remembering the current directory it was typed against.
-void SetTypedAlbumDir(State& s, const std::string& typed, const std::string& currentDir);
-// The absolute folder of s.AlbumDir, taken against the folder it was typed
-// against when known and against currentDir otherwise.
-std::string AlbumFolder(const State& s, const std::string& currentDir);
-// The folder the site and copied files go to: AlbumDir as typed when it is
-// absolute, else its absolute form (the current directory moves after OK).
-std::string SiteFolder(const State& s);
-// InsideAlbumDir for the state's album directory.
-bool InsideAlbumDir(const State& s, const std::string& currentDir, const std::string& fullName,
-                    std::string* relative);
-// The file's name without its folder.
-std::string FileNameOnly(const std::string& fullName);
+// Counts never reach past what the catalog holds (an album file from elsewhere
+// may carry counts its records do not back).
+std::size_t ArtistTotal(const State& s);
+std::size_t AlbumTotal(const TArtist& a);
+std::size_t SongTotal(const TAlbum& b);
+
+// The current artist, or nullptr when there is none.
+TArtist* CurrentArtist(State& s);
+const TArtist* CurrentArtist(const State& s);
+// The current album, or nullptr when the current artist has none.
+TAlbum* CurrentAlbum(State& s);
+const TAlbum* CurrentAlbum(const State& s);
 
 }  // namespace musalbum

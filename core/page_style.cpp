@@ -120,4 +120,15 @@ void SetFontDefaults(TFontStyle& s, std::int32_t size)
     s.FontColor = 0x000088;
 }
 
+std::string CutName(const std::string& name, std::size_t capacity)
+{
+    if (name.size() <= capacity)
+        return name;
+    std::size_t n = capacity;
+    // Step back over continuation bytes so that a character is never split.
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+        --n;
+    return name.substr(0, n);
+}
+
 }  // namespace musalbum

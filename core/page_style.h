@@ -75,4 +75,8 @@ std::string FontDeclaration(const TFontStyle& s);
 void SetFontDefaults(TFrameStyle& s, std::int32_t size);
 void SetFontDefaults(TFontStyle& s, std::int32_t size);
 
+// Cuts a name to at most capacity bytes without splitting a UTF-8 character
+// (a font or picture name going into a short string).
+std::string CutName(const std::string& name, std::size_t capacity);
+
 }  // namespace musalbum

@@ -2,11 +2,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "catalog.h"
+#include "paths.h"
 
 namespace musalbum {
 
@@ -117,6 +120,26 @@ int OpenRegularFile(const std::string& path)
         return -1;
     }
     return fd;
+}
+
+bool ReplaceFileSafely(const std::string& path, std::string_view bytes)
+{
+    return ReplaceFile(path, bytes, true) == ReplaceResult::Ok;
+}
+
+bool CopyFileSafely(const std::string& source, const std::string& destination)
+{
+    if (source == destination || SameFile(source, destination))
+        return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec))
+        return false;
+    std::ifstream in(source, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in || in.bad())
+        return false;
+    return ReplaceFileSafely(destination, bytes.str());
 }
 
 }  // namespace musalbum

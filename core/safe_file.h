@@ -18,6 +18,16 @@ enum class ReplaceResult {
 // otherwise a file that did not exist is written in place (removed on failure).
 ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes, bool durable);
 
+// Writes bytes to path through a new file beside it, flushed to disk before it
+// replaces the old one. False on any failure; then the old file is untouched
+// and no temporary file remains.
+bool ReplaceFileSafely(const std::string& path, std::string_view bytes);
+
+// Copies source over destination the same way, so the destination is either the
+// old file or a whole copy. Nothing happens when the two paths name one file.
+// False when nothing was copied.
+bool CopyFileSafely(const std::string& source, const std::string& destination);
+
 // Opens a file for reading without waiting on a named pipe or a device; -1
 // unless it is a regular file.
 int OpenRegularFile(const std::string& path);

@@ -1,5 +1,7 @@
 #include "texts.h"
 
+#include <cstdlib>
+
 namespace musalbum {
 
 const char* const Texts[TextCount][2] = {
@@ -89,5 +91,22 @@ unsigned char DetectLanguage(const std::vector<std::string>& systemLanguageNames
             lang = LangRussian;
     return lang;
 }
+
+std::string DisplayLocale()
+{
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v)
+            return v;
+    }
+    return std::string();
+}
+
+bool RussianLocale(const std::string& localeName)
+{
+    return localeName.substr(0, localeName.find_first_of("_.@")) == "ru";
+}
+
+unsigned char LocaleLanguage() { return RussianLocale(DisplayLocale()) ? LangRussian : LangEnglish; }
 
 }  // namespace musalbum

@@ -82,4 +82,12 @@ std::string Text(TextId id, unsigned char lang);
 // English unless some entry of the system's language list is exactly "Русский".
 unsigned char DetectLanguage(const std::vector<std::string>& systemLanguageNames);
 
+// The locale that names the display language: LC_ALL, else LC_MESSAGES, else LANG,
+// the first one set and not empty; empty when none is.
+std::string DisplayLocale();
+// True when a locale name's language part (before "_", "." or "@") is Russian.
+bool RussianLocale(const std::string& localeName);
+// The interface language of the display locale: Russian or English.
+unsigned char LocaleLanguage();
+
 }  // namespace musalbum

@@ -8,6 +8,7 @@
 
 #include "album_icon.h"
 #include "errors.h"
+#include "paths.h"
 #include "safe_file.h"
 
 namespace musalbum {
@@ -15,15 +16,6 @@ namespace musalbum {
 namespace {
 
 const char* const Title = "<title>Music Album</title>";
-
-// Counts never reach past what the catalog holds (an album file from elsewhere
-// may carry counts its records do not back).
-std::size_t ArtistTotal(const State& s)
-{
-    return s.ArtistCount <= 0 ? 0 : std::min<std::size_t>(std::size_t(s.ArtistCount), s.Artists.size());
-}
-std::size_t AlbumTotal(const TArtist& a) { return std::min<std::size_t>(a.AlbumCount, a.Albums.size()); }
-std::size_t SongTotal(const TAlbum& b) { return std::min<std::size_t>(b.SongCount, b.Songs.size()); }
 
 void Append(Lines& to, const Lines& from) { to.insert(to.end(), from.begin(), from.end()); }
 
@@ -163,6 +155,13 @@ Lines CreditFooter()
         std::string("Page created by <a href=\"") + HomePageAddress + "\"><b>Quavella</b></a>",
         "</font></center>",
     };
+}
+
+std::string CopyrightLine(int year, const std::string& scheme, const std::string& address,
+                          const std::string& name)
+{
+    return "<center><br><font size=1>Copyright &copy;" + std::to_string(year) + "<a href=\"" +
+           scheme + address + "\">" + name + "</A> All rights reserved." + "</font></center>";
 }
 
 std::string AlbumFileName(std::size_t artist, std::size_t album, const char* extension)

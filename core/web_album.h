@@ -32,6 +32,10 @@ std::string LinkValue(const std::string& path);
 std::string BodyLine(const TFrameStyle& s);
 Lines LinkRules(std::uint32_t color);
 Lines CreditFooter();
+// The copyright footer line the copyright dialog stores: the nine pieces joined,
+// with the given year.
+std::string CopyrightLine(int year, const std::string& scheme, const std::string& address,
+                          const std::string& name);
 
 // The pages and playlists, line by line.
 Lines IndexPageLines(const State& s);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/catalog.h"
+#include "core/paths.h"
 #include "fuzz_check.h"
 
 using namespace musalbum;

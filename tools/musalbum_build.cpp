@@ -3,8 +3,6 @@
 // the index page at INDEX_PAGE. Errors go to standard error as the error box
 // would show them; success prints nothing.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -18,20 +16,6 @@
 using namespace musalbum;
 
 namespace {
-
-// The interface language of the locale: LC_ALL, else LC_MESSAGES, else LANG.
-unsigned char LocaleLanguage()
-{
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) {
-            std::string value(v);
-            std::string lang = value.substr(0, value.find_first_of("_.@"));
-            return lang == "ru" ? LangRussian : LangEnglish;
-        }
-    }
-    return LangEnglish;
-}
 
 const char* const UsageText =
     "usage: musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--lang en|ru]\n";

@@ -1,32 +1,22 @@
 #include "Framesize.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "core/errors.h"
 #include "core/int_text.h"
+#include "design.h"
 #include "platform.h"
 
 namespace musalbum {
-
-namespace {
-
-// Design units are at 120 dpi; Qt's logical pixel is 1/96 inch.
-int U(int designUnits) { return designUnits * 4 / 5; }
-
-}  // namespace
 
 TFrameSizeForm::TFrameSizeForm(State& s, QWidget* parent) : QDialog(parent), state(s)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont windowFont("MS Sans Serif");
-    windowFont.setPixelSize(U(13));
-    setFont(windowFont);
-    setFixedSize(U(388 - 8), U(187 - 32));
+    setFont(ClassicFont(13));
+    setFixedSize(ClientSize(388, 187));
 
     auto label = [this](QLabel*& l, const char* name, int x, int y) {
         l = new QLabel(this);
@@ -36,13 +26,13 @@ TFrameSizeForm::TFrameSizeForm(State& s, QWidget* parent) : QDialog(parent), sta
     auto edit = [this](QLineEdit*& e, const char* name, int y) {
         e = new QLineEdit(this);
         e->setObjectName(name);
-        e->setGeometry(U(232), U(y), U(33), U(24));
+        Place(e, 232, y, 33, 24);
     };
     auto button = [this](QPushButton*& b, const char* name, int x, const char* text) {
         b = new QPushButton(text, this);
         b->setObjectName(name);
         b->setAutoDefault(false);
-        b->setGeometry(U(x), U(128), U(75), U(25));
+        Place(b, x, 128, 75, 25);
     };
     label(Label1, "Label1", 16, 32);
     edit(Edit1, "Edit1", 32);
@@ -65,8 +55,7 @@ TFrameSizeForm::TFrameSizeForm(State& s, QWidget* parent) : QDialog(parent), sta
     connect(BitBtn2, &QPushButton::clicked, this, &TFrameSizeForm::BitBtn2Click);
 
     FormCreate();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 }
 
 void TFrameSizeForm::FormCreate()

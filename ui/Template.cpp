@@ -1,30 +1,21 @@
 #include "Template.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "core/album_file.h"
+#include "core/paths.h"
+#include "core/safe_file.h"
+#include "design.h"
 
 namespace musalbum {
 
 namespace {
-
-// Design units are at 120 dpi; Qt's logical pixel is 1/96 inch.
-int U(int designUnits) { return designUnits * 4 / 5; }
-void Place(QWidget* w, int x, int y, int width, int height)
-{
-    w->setGeometry(U(x), U(y), U(width), U(height));
-}
 
 // The Background color button's picture: a wheel of four coloured sectors; Qt
 // greys it out by itself for the disabled state.
@@ -43,56 +34,19 @@ QIcon ColorWheel()
     return QIcon(pixmap);
 }
 
-bool SameFile(const std::string& a, const std::string& b)
-{
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
 }  // namespace
-
-std::string CutName(const std::string& name, std::size_t capacity)
-{
-    if (name.size() <= capacity)
-        return name;
-    std::size_t n = capacity;
-    // Step back over continuation bytes so that a character is never split.
-    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
-        --n;
-    return name.substr(0, n);
-}
-
-bool CopyFileSafely(const std::string& source, const std::string& destination)
-{
-    if (source == destination || SameFile(source, destination))
-        return false;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(source, ec))
-        return false;
-    std::ifstream in(source, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in || in.bad())
-        return false;
-    return ReplaceFileSafely(destination, bytes.str());
-}
 
 TForm10::TForm10(State& s, QWidget* parent) : QDialog(parent), state(s)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    QFont windowFont("MS Sans Serif");
-    windowFont.setPixelSize(U(13));
-    setFont(windowFont);
-    setFixedSize(U(548 - 8), U(244 - 32));
+    setFont(ClassicFont(13));
+    setFixedSize(ClientSize(548, 244));
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Place(Label1, 0, 0, 540, 25);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QFont titleFont("MS Sans Serif");
-    titleFont.setPixelSize(U(20));
-    titleFont.setBold(true);
-    Label1->setFont(titleFont);
+    Label1->setFont(ClassicFont(20, true));
     QPalette maroon = Label1->palette();
     maroon.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
     Label1->setPalette(maroon);
@@ -126,7 +80,7 @@ TForm10::TForm10(State& s, QWidget* parent) : QDialog(parent), state(s)
     BitBtn2->setText("OK");
     BitBtn2->setDefault(true);
 
-    FontDialog1Font = QFont("MS Sans Serif");
+    FontDialog1Font = QFont(ClassicFontFamily);
     FontDialog1Font.setPixelSize(13);
     FontDialog1Color = QApplication::palette().color(QPalette::WindowText);
     OpenDialog1.Filter =
@@ -145,8 +99,7 @@ TForm10::TForm10(State& s, QWidget* parent) : QDialog(parent), state(s)
     connect(BitBtn3, &QPushButton::clicked, this, &TForm10::BitBtn3Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm10::BitBtn2Click);
 
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 }
 
 void TForm10::FormCreate()

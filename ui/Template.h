@@ -57,12 +57,4 @@ private:
     State& state;
 };
 
-// Copies source over destination through a temporary file beside it, so the
-// destination is either the old file or a whole copy. Nothing happens when the
-// two paths name one file. False when nothing was copied.
-bool CopyFileSafely(const std::string& source, const std::string& destination);
-
-// Cuts a name to at most capacity bytes without splitting a UTF-8 character.
-std::string CutName(const std::string& name, std::size_t capacity);
-
 }  // namespace musalbum

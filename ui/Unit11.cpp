@@ -3,45 +3,27 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 
+#include "core/web_album.h"
+#include "design.h"
 #include "platform.h"
 
 namespace musalbum {
 
-namespace {
-
-// Design units are at 120 dpi; Qt's logical pixel is 1/96 inch.
-int U(int designUnits) { return designUnits * 4 / 5; }
-
-}  // namespace
-
-std::string CopyrightLine(int year, const std::string& scheme, const std::string& address,
-                          const std::string& name)
-{
-    return "<center><br><font size=1>Copyright &copy;" + std::to_string(year) + "<a href=\"" +
-           scheme + address + "\">" + name + "</A> All rights reserved." + "</font></center>";
-}
-
 TForm11::TForm11(State& s, QWidget* parent) : QDialog(parent), state(s)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    QFont windowFont("MS Sans Serif");
-    windowFont.setPixelSize(U(13));
-    setFont(windowFont);
-    setFixedSize(U(555 - 8), U(188 - 32));
+    setFont(ClassicFont(13));
+    setFixedSize(ClientSize(555, 188));
 
     CheckBox4 = new QCheckBox(this);
     CheckBox4->setObjectName("CheckBox4");
-    CheckBox4->setGeometry(U(152), U(8), U(217), U(25));
-    QFont big("MS Sans Serif");
-    big.setPixelSize(U(20));
-    CheckBox4->setFont(big);
+    Place(CheckBox4, 152, 8, 217, 25);
+    CheckBox4->setFont(ClassicFont(20));
     QPalette maroon = CheckBox4->palette();
     maroon.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
     maroon.setColor(QPalette::ButtonText, QColor(0x80, 0, 0));
@@ -55,7 +37,7 @@ TForm11::TForm11(State& s, QWidget* parent) : QDialog(parent), state(s)
     auto edit = [this](QLineEdit*& e, const char* name, int x, int y, int w) {
         e = new QLineEdit(this);
         e->setObjectName(name);
-        e->setGeometry(U(x), U(y), U(w), U(24));
+        Place(e, x, y, w, 24);
     };
     label(Label2, "Label2", 48);
     edit(Edit1, "Edit1", 176, 40, 329);
@@ -65,7 +47,7 @@ TForm11::TForm11(State& s, QWidget* parent) : QDialog(parent), state(s)
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setCompleter(nullptr);
-    ComboBox1->setGeometry(U(104), U(80), U(89), U(24));
+    Place(ComboBox1, 104, 80, 89, 24);
     ComboBox1->addItems({"mailto:", "http://"});
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText("mailto: ");
@@ -73,11 +55,11 @@ TForm11::TForm11(State& s, QWidget* parent) : QDialog(parent), state(s)
 
     BitBtn1 = new QPushButton("OK", this);
     BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setGeometry(U(192), U(120), U(75), U(25));
+    Place(BitBtn1, 192, 120, 75, 25);
     BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton("Cancel", this);
     BitBtn2->setObjectName("BitBtn2");
-    BitBtn2->setGeometry(U(296), U(120), U(75), U(25));
+    Place(BitBtn2, 296, 120, 75, 25);
     BitBtn2->setAutoDefault(false);
 
     // Picking an item keeps it; typing clears the selection first, as the
@@ -96,8 +78,7 @@ TForm11::TForm11(State& s, QWidget* parent) : QDialog(parent), state(s)
     connect(BitBtn2, &QPushButton::clicked, this, &TForm11::BitBtn2Click);
 
     FormCreate();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 }
 
 void TForm11::FormCreate()

@@ -36,8 +36,4 @@ private:
     bool m_changing = false;
 };
 
-// The footer line: the nine pieces joined, with the given year.
-std::string CopyrightLine(int year, const std::string& scheme, const std::string& address,
-                          const std::string& name);
-
 }  // namespace musalbum

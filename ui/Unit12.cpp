@@ -1,18 +1,11 @@
 #include "Unit12.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
+
+#include "design.h"
 
 namespace musalbum {
-
-namespace {
-
-// Design units are at 120 dpi; Qt's logical pixel is 1/96 inch.
-int U(int designUnits) { return designUnits * 4 / 5; }
-
-}  // namespace
 
 TForm12::TForm12(QWidget* parent) : QDialog(parent)
 {
@@ -22,13 +15,10 @@ TForm12::TForm12(QWidget* parent) : QDialog(parent)
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(0, 0, U(434), U(281));
+    Place(Label1, 0, 0, 434, 281);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
-    QFont font("Arial");
-    font.setPixelSize(U(20));
-    font.setBold(true);
-    Label1->setFont(font);
+    Label1->setFont(DesignFont("Arial", 20, true));
     QPalette p = Label1->palette();
     p.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
     p.setColor(QPalette::Window, p.color(QPalette::Midlight));
@@ -37,12 +27,11 @@ TForm12::TForm12(QWidget* parent) : QDialog(parent)
 
     BitBtn1 = new QPushButton("OK", this);
     BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setGeometry(U(192), U(304), U(75), U(25));
+    Place(BitBtn1, 192, 304, 75, 25);
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm12::Button1Click);
 
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 }
 
 void TForm12::Button1Click() { accept(); }

@@ -1,7 +1,6 @@
 // The album directory dialog: a typed path, or a folder browsed through the volume, folder and file lists.
 #include "Unit3.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -11,14 +10,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QTreeView>
 
-#include "core/catalog.h"
+#include "core/paths.h"
 #include "core/errors.h"
+#include "design.h"
 #include "platform.h"
 
 namespace musalbum {
@@ -26,13 +25,6 @@ namespace musalbum {
 TForm3* Form3 = nullptr;
 
 namespace {
-
-int U(int designUnits) { return designUnits * 4 / 5; }
-
-void Place(QWidget* w, int x, int y, int width, int height)
-{
-    w->setGeometry(U(x), U(y), U(width), U(height));
-}
 
 // The root of the volume that holds a folder.
 QString VolumeRoot(const QString& folder)
@@ -48,15 +40,13 @@ TForm3::TForm3(State& s, QWidget* owner) : QDialog(owner), state(s)
     setObjectName("Form3");
     // A title bar without buttons: no system menu, no close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    resize(U(459) - 8, U(379) - 30);  // outer size less a usual frame
+    resize(ClientSize(459, 379));
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Label1->setGeometry(0, 0, width(), U(25));
     Label1->setAlignment(Qt::AlignCenter);
-    QFont labelFont("MS Sans Serif");
-    labelFont.setPixelSize(U(20));
-    Label1->setFont(labelFont);
+    Label1->setFont(ClassicFont(20));
     QPalette p = Label1->palette();
     p.setColor(QPalette::WindowText, QColor(128, 0, 0));  // maroon
     Label1->setPalette(p);
@@ -128,8 +118,7 @@ TForm3::TForm3(State& s, QWidget* owner) : QDialog(owner), state(s)
     setTabOrder(FileListBox1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
 
-    if (QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
     FormCreate();
 }
 

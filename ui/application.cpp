@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "core/errors.h"
+#include "design.h"
 #include "platform.h"
 
 // The pictures live in a static library, whose resources are not registered by themselves.
@@ -14,7 +15,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName("Rider azovu");
     // The windows name the classic dialog font; its closest metric twin here is
     // the Arial-compatible face.
-    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arial"});
+    QFont::insertSubstitutions(ClassicFontFamily, {"Liberation Sans", "Arial"});
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMovie>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -18,27 +17,13 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "core/paths.h"
 #include "core/texts.h"
+#include "design.h"
 
 namespace musalbum {
 
 namespace {
-
-// Design units are at 120 dpi; Qt's logical pixel is 1/96 inch.
-int U(int designUnits) { return designUnits * 4 / 5; }
-
-void Place(QWidget* w, int x, int y, int width, int height)
-{
-    w->setGeometry(U(x), U(y), U(width), U(height));
-}
-
-QFont MakeFont(const char* family, int designPixels, bool bold = false)
-{
-    QFont f(family);
-    f.setPixelSize(U(designPixels));
-    f.setBold(bold);
-    return f;
-}
 
 void Colorize(QWidget* w, const QColor& c)
 {
@@ -63,9 +48,6 @@ public:
 // Outer size of the main window in design units.
 constexpr int OuterWidth = 657;
 constexpr int OuterHeight = 312;
-// A usual frame (borders and title bar) at 96 dpi, until the real one is known.
-constexpr int FrameWidth = 8;
-constexpr int FrameHeight = 30;
 
 // The list has no selected item: none is current, or the edit field was typed over.
 bool NoSelection(const QComboBox* c)
@@ -103,7 +85,7 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     // System menu and close box; no minimise or maximise box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(MakeFont("MS Sans Serif", 13));
+    setFont(ClassicFont(13));
 
     auto button = [&](QPushButton*& b, const char* name, int x, int y, int w, int h) {
         b = new QPushButton(central);
@@ -117,7 +99,7 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setCompleter(nullptr);  // typing must not pick items by itself
         // Qt picks glyphs per script, so Cyrillic names show in this font or a fallback.
-        c->setFont(MakeFont("Arial", 17, true));
+        c->setFont(DesignFont("Arial", 17, true));
         Colorize(c, QColor(0, 128, 128));  // teal
         QPalette p = c->palette();
         p.setColor(QPalette::Base, QApplication::palette("QMenu").color(QPalette::Window));
@@ -130,7 +112,7 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     auto label = [&](QLabel*& l, const char* name, int y) {
         l = new QLabel(central);
         l->setObjectName(name);
-        l->setFont(MakeFont("MS Sans Serif", 23));
+        l->setFont(ClassicFont(23));
         Colorize(l, Qt::blue);
         l->move(U(8), U(y));
     };
@@ -139,9 +121,9 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
         button(n, nn, 392, y, 75, 25);
         button(r, rn, 472, y, 97, 25);
         button(d, dn, 576, y, 67, 25);
-        n->setFont(MakeFont("Arial", 13));
-        r->setFont(MakeFont("Arial", 13));
-        d->setFont(MakeFont("Arial", 13));
+        n->setFont(DesignFont("Arial", 13));
+        r->setFont(DesignFont("Arial", 13));
+        d->setFont(DesignFont("Arial", 13));
         Colorize(n, QColor(0, 128, 0));
         Colorize(r, Qt::blue);
         Colorize(d, Qt::red);
@@ -306,8 +288,8 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     connect(Autor1, &QAction::triggered, this, &TRiderAzovu::Autor1Click);
     connect(Lic1, &QAction::triggered, this, &TRiderAzovu::Lic1Click);
 
-    // Outer size 657 x 312 design units; corrected to the real frame once shown.
-    resize(U(OuterWidth) - FrameWidth, U(OuterHeight) - FrameHeight);
+    // Corrected to the real frame once shown.
+    resize(ClientSize(OuterWidth, OuterHeight));
     installEventFilter(this);
     FormCreate();
 }
@@ -421,14 +403,14 @@ void TRiderAzovu::BitBtn2Click() { close(); }
 void TRiderAzovu::Boxes()
 {
     FillList(ComboBox2, {});
-    if (state.ArtistCount <= 0 || state.CurArtist >= state.ArtistCount || state.CurArtist < 0) {
+    const TArtist* artist = CurrentArtist(state);
+    if (!artist) {
         FillList(ComboBox3, {});
         return;
     }
-    const TArtist& artist = state.Artists[std::size_t(state.CurArtist)];
     QStringList names;
-    for (int i = 0; i < artist.AlbumCount; ++i)
-        names << Q(artist.Albums[std::size_t(i)].Name);
+    for (int i = 0; i < artist->AlbumCount; ++i)
+        names << Q(artist->Albums[std::size_t(i)].Name);
     FillList(ComboBox2, names);
     SelectItem(ComboBox2, 0);
     state.CurAlbum = ComboBox2->currentIndex();
@@ -438,15 +420,12 @@ void TRiderAzovu::Boxes()
 void TRiderAzovu::SongBoxes()
 {
     FillList(ComboBox3, {});
-    if (state.ArtistCount <= 0 || state.CurArtist >= state.ArtistCount || state.CurArtist < 0)
+    if (!CurrentArtist(state))
         return;
-    const TArtist& artist = state.Artists[std::size_t(state.CurArtist)];
     QStringList titles;
-    if (artist.AlbumCount > 0 && state.CurAlbum >= 0 && state.CurAlbum < artist.AlbumCount) {
-        const TAlbum& album = artist.Albums[std::size_t(state.CurAlbum)];
-        for (int i = 0; i < album.SongCount; ++i)
-            titles << Q(album.Songs[std::size_t(i)].Title);
-    }
+    if (const TAlbum* album = CurrentAlbum(state))
+        for (int i = 0; i < album->SongCount; ++i)
+            titles << Q(album->Songs[std::size_t(i)].Title);
     FillList(ComboBox3, titles);
     SelectItem(ComboBox3, 0);
     state.CurSong = ComboBox3->currentIndex();
@@ -491,27 +470,26 @@ bool TRiderAzovu::eventFilter(QObject* watched, QEvent* event)
             ComboBox3KeyUp();
     } else if (watched == this && event->type() == QEvent::Show && !shownOnce) {
         shownOnce = true;
-        CenterOnScreen();
+        PlaceOnScreen();
         // The window manager tells the frame only after mapping the window.
-        QTimer::singleShot(100, this, [this] { CenterOnScreen(); });
+        QTimer::singleShot(100, this, [this] { PlaceOnScreen(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TRiderAzovu::CenterOnScreen()
+void TRiderAzovu::PlaceOnScreen()
 {
-    QSize frame(FrameWidth, FrameHeight);
+    // The outer size is exact once the window manager's frame is known.
+    const QSize outer(U(OuterWidth), U(OuterHeight));
+    QSize client = ClientSize(OuterWidth, OuterHeight);
     if (QWindow* w = windowHandle()) {
         QMargins m = w->frameMargins();
         if (!m.isNull())
-            frame = QSize(m.left() + m.right(), m.top() + m.bottom());
+            client = outer - QSize(m.left() + m.right(), m.top() + m.bottom());
     }
-    resize(U(OuterWidth) - frame.width(), U(OuterHeight) - frame.height());
-    if (QScreen* screen = this->screen()) {
-        QRect area = screen->availableGeometry();
-        QSize outer(U(OuterWidth), U(OuterHeight));
-        move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
-    }
+    resize(client);
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 }  // namespace musalbum

@@ -52,7 +52,7 @@ public:
     QPushButton* BitBtn2 = nullptr;  // close
     QPlainTextEdit* Memo1 = nullptr;  // hidden; the page builders keep their own line lists
     QPlainTextEdit* Memo2 = nullptr;  // hidden
-    QLabel* Image2 = nullptr;         // hidden; shows the album icon
+    QLabel* Image2 = nullptr;         // hidden and empty; the album icon goes to the site only
 
     // Main menu.
     QMenu* File1 = nullptr;
@@ -170,7 +170,7 @@ protected:
 
 private:
     // Outer size 657 x 312 design units, centred on the screen.
-    void CenterOnScreen();
+    void PlaceOnScreen();
     bool shownOnce = false;
 };
 

@@ -6,6 +6,7 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "core/errors.h"
+#include "core/paths.h"
 #include "core/texts.h"
 #include "musalbum.h"
 
@@ -76,9 +77,8 @@ void TRiderAzovu::New1Click() { AddArtist(); }
 
 void TRiderAzovu::Ren1Click()
 {
-    if (state.ArtistCount <= 0 || state.CurArtist < 0 || state.CurArtist >= state.ArtistCount)
-        return;
-    Rename(*this, state.Artists[std::size_t(state.CurArtist)].Name, ComboBox1, state.CurArtist);
+    if (TArtist* artist = CurrentArtist(state))
+        Rename(*this, artist->Name, ComboBox1, state.CurArtist);
 }
 
 void TRiderAzovu::Delete1Click()
@@ -114,27 +114,6 @@ void TRiderAzovu::Alphabetically1Click()
 }
 
 // ---- Albums ----
-
-namespace {
-
-// The current artist, or nullptr when there is none.
-TArtist* CurrentArtist(State& s)
-{
-    if (s.ArtistCount <= 0 || s.CurArtist < 0 || s.CurArtist >= s.ArtistCount)
-        return nullptr;
-    return &s.Artists[std::size_t(s.CurArtist)];
-}
-
-// The current album, or nullptr when the current artist has none.
-TAlbum* CurrentAlbum(State& s)
-{
-    TArtist* artist = CurrentArtist(s);
-    if (!artist || s.CurAlbum < 0 || s.CurAlbum >= artist->AlbumCount)
-        return nullptr;
-    return &artist->Albums[std::size_t(s.CurAlbum)];
-}
-
-}  // namespace
 
 void TRiderAzovu::AddAlb()
 {

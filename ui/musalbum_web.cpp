@@ -1,4 +1,5 @@
 // The Create web-album command of the main window.
+#include "core/paths.h"
 #include "core/web_album.h"
 #include "musalbum.h"
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/texts.h"
 
 namespace musalbum {
 
@@ -233,13 +234,7 @@ QString EnvLocale(const char* name)
 
 std::vector<std::string> SystemLanguageNames()
 {
-    // The display language follows the usual precedence of the locale variables.
-    QString display = EnvLocale("LC_ALL");
-    if (display.isEmpty())
-        display = EnvLocale("LC_MESSAGES");
-    if (display.isEmpty())
-        display = EnvLocale("LANG");
-    bool russianDisplay = LanguageOf(display) == QLocale::Russian;
+    const bool russianDisplay = RussianLocale(DisplayLocale());
 
     // The locales the system offers: the installed ones and those in use.
     QStringList locales = QDir("/usr/lib/locale").entryList(QDir::Dirs | QDir::NoDotAndDotDot);

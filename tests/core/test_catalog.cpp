@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/catalog.h"
+#include "core/paths.h"
 #include "core/texts.h"
 
 using namespace musalbum;

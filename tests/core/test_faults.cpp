@@ -21,6 +21,7 @@
 
 #include "core/album_file.h"
 #include "core/errors.h"
+#include "core/paths.h"
 #include "core/web_album.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -15,6 +15,7 @@
 
 #include "core/album_icon.h"
 #include "core/catalog.h"
+#include "core/paths.h"
 #include "core/errors.h"
 #include "core/texts.h"
 #include "core/web_album.h"
