@@ -25,6 +25,7 @@ bool EscapedByRule(unsigned char c)
 {
     switch (c) {
     case '"': case '#': case '%': case '&': case '\'': case '<': case '>': case '?': case '`':
+    case '\\':  // browsers read it as "/" in links, but on Linux it is a letter of the name
         return true;
     default:
         return c <= 0x20 || c >= 0x7F;
@@ -61,6 +62,11 @@ struct Link {
 
 void AppendLinkValue(std::string& out, std::string_view path)
 {
+    // "Op.27:No.2.mp3" or "javascript:x.mp3" would be read as a scheme: "./" keeps
+    // them paths. Only the part before the first "/" can be taken for one.
+    std::string_view first = path.substr(0, path.find('/'));
+    if (first.find(':') != std::string_view::npos)
+        out.append("./");
     constexpr std::size_t Piece = 128;
     char buf[3 * Piece + 1];
     const std::array<Encoded, 256>& table = LinkTable();
@@ -365,19 +371,37 @@ void AlbumPage(Sink& out, const State& s, std::size_t artist, std::size_t album,
         out.line(line);
 }
 
+// One entry is one line: a line break inside it becomes %0D or %0A.
+std::string_view EntryLine(std::string_view entry, std::string& encoded)
+{
+    if (entry.find_first_of("\r\n") == std::string_view::npos)
+        return entry;
+    encoded.clear();
+    for (char c : entry) {
+        if (c == '\r')
+            encoded += "%0D";
+        else if (c == '\n')
+            encoded += "%0A";
+        else
+            encoded += c;
+    }
+    return encoded;
+}
+
 template <class Sink>
 void Playlist(Sink& out, const State& s, std::size_t artist, std::size_t album)
 {
     const TAlbum& b = s.Artists[artist].Albums[album];
+    std::string encoded;
     for (std::size_t i = 0; i < SongTotal(b); ++i) {
         const std::string& file = b.Songs[i].FileName;
         if (!s.UseSiteURL) {
-            out.line(file);
+            out.line(EntryLine(file, encoded));
             continue;
         }
         std::string entry = s.SiteURL + "/" + file;
         std::replace(entry.begin(), entry.end(), '\\', '/');
-        out.line(entry);
+        out.line(EntryLine(entry, encoded));
     }
 }
 

@@ -27,7 +27,8 @@ void WriteWebAlbum(State& s, const std::string& indexPath);
 // Building blocks shared by the pages.
 std::string SitePath(const std::string& albumDir, const std::string& name);  // one "/" between
 // A stored path as an attribute value: blanks, controls, bytes from 0x80 and
-// " # % & ' < > ? ` become %XX, so that a name with blanks still links to its file.
+// " # % & ' < > ? ` \ become %XX, so that a name with blanks still links to its file;
+// "./" goes in front when the part before the first "/" holds ":" (not a scheme).
 std::string LinkValue(const std::string& path);
 std::string BodyLine(const TFrameStyle& s);
 Lines LinkRules(std::uint32_t color);

@@ -282,14 +282,24 @@ TEST(WebAlbumPages, LinkValueEncodesOnlyWhatBreaksALink)
         std::string in, out;
     } cases[] = {
         {"live/01.mp3", "live/01.mp3"},
-        {"live\\01.mp3", "live\\01.mp3"},
+        // A backslash is a letter of a Linux name, not a folder.
+        {"live\\01.mp3", "live%5C01.mp3"},
+        {"..\\..\\x.mp3", "..%5C..%5Cx.mp3"},
+        // A colon before the first "/" would make a scheme of the name.
+        {"Op.27:No.2 Moonlight.mp3", "./Op.27:No.2%20Moonlight.mp3"},
+        {"javascript:alert(1)//.mp3", "./javascript:alert(1)//.mp3"},
+        {"C:\\x.mp3", "./C:%5Cx.mp3"},
+        {":a.mp3", "./:a.mp3"},
+        {"Live:1/a.mp3", "./Live:1/a.mp3"},
+        {"Live/1:a.mp3", "Live/1:a.mp3"},
+        {"/a:b.mp3", "/a:b.mp3"},
         {"My Song.mp3", "My%20Song.mp3"},
         {"a\"b#c%d&e'f<g>h?i`j.mp3", "a%22b%23c%25d%26e%27f%3Cg%3Eh%3Fi%60j.mp3"},
         {std::string("\x01\t\n\r\x1F\x7F", 6), "%01%09%0A%0D%1F%7F"},
         {std::string("a\0b", 3), "a%00b"},
         {"\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.mp3", "%D0%9F%D0%B5%D1%81%D0%BD%D1%8F.mp3"},
         {"\xFF\x80", "%FF%80"},
-        {"!$()*+,-.:;=@[]^_{|}~", "!$()*+,-.:;=@[]^_{|}~"},
+        {"x/!$()*+,-.:;=@[]^_{|}~", "x/!$()*+,-.:;=@[]^_{|}~"},
         {"", ""},
     };
     for (const Case& c : cases)
@@ -377,10 +387,10 @@ TEST(WebAlbumPages, LiveAlbumPageAndPlaylists)
     EXPECT_EQ(Crlf(page), AlbumHead + Crlf({
                                          "<center><H1>Live</H1></center>",
                                          "<center>",
-                                         "<img src=covers\\live.jpg>",
+                                         "<img src=covers%5Clive.jpg>",
                                          "</center>",
-                                         "<a href=live\\01.mp3>1. Intro</a><br>",
-                                         "<a href=live\\02.mp3>2. Finale</a><br>",
+                                         "<a href=live%5C01.mp3>1. Intro</a><br>",
+                                         "<a href=live%5C02.mp3>2. Finale</a><br>",
                                          "<br><center>",
                                          "<a href=tracks0_1.m3u>Play all</a><br>",
                                          "</center>",
@@ -392,8 +402,8 @@ TEST(WebAlbumPages, LiveAlbumPageAndPlaylists)
     s.SiteURL = "http://example.com/music";
     EXPECT_EQ(Crlf(PlaylistLines(s, 0, 1)),
               "http://example.com/music/live/01.mp3\r\nhttp://example.com/music/live/02.mp3\r\n");
-    // The page keeps the stored backslashes whatever the playlist does.
-    EXPECT_EQ(AlbumPageLines(s, 0, 1)[16], "<a href=live\\01.mp3>1. Intro</a><br>");
+    // The page links the name with its backslash whatever the playlist does.
+    EXPECT_EQ(AlbumPageLines(s, 0, 1)[16], "<a href=live%5C01.mp3>1. Intro</a><br>");
 
     // Text 51 follows the language; nothing else changes.
     s.LangIndex = LangRussian;
@@ -416,6 +426,11 @@ TEST(WebAlbumPages, PlaylistEntries)
         {true, "http://x/", "a.mp3", "http://x//a.mp3"},
         {true, "http://x", "Rock/My Song.mp3", "http://x/Rock/My Song.mp3"},
         {true, "http://x", "\xD0\xAF.mp3", "http://x/\xD0\xAF.mp3"},
+        // A line break would start another entry.
+        {false, "", "a\nb.mp3", "a%0Ab.mp3"},
+        {false, "", "a\r\nhttp://evil/x.mp3", "a%0D%0Ahttp://evil/x.mp3"},
+        {true, "http://x\n#EXTINF", "a\rb.mp3", "http://x%0A#EXTINF/a%0Db.mp3"},
+        {false, "", "100%\n.mp3", "100%%0A.mp3"},
     };
     for (const Case& c : cases) {
         State s = Defaults();

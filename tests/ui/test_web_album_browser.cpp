@@ -207,3 +207,77 @@ TEST(WebAlbumBrowser, SiteWorksInABrowser)
     for (const QString& f : links)
         EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString();
 }
+
+// Song and picture names that a browser would read as a scheme, a script or folders:
+// each link opens the file of that name, and nothing else.
+TEST(WebAlbumBrowser, OddNamesLinkTheirFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + "/site";
+
+    // Each song is a page naming itself, so following its link shows which file opened.
+    const QStringList songs = {"Op.27:No.2 Moonlight.htm", "javascript:x.htm", "Rock/..\\..\\x.htm",
+                               "Rock\\y.htm"};
+    for (const QString& song : songs)
+        WriteFile(root + "/" + song, "<html><body>" + song.toUtf8() + "</body></html>");
+    // What the names would wrongly reach: backslashes read as folders.
+    WriteFile(dir.path() + "/x.htm", "<html><body>wrong file</body></html>");
+    WriteFile(root + "/Rock/y.htm", "<html><body>wrong file</body></html>");
+    WriteImage(root + "/Cover:1\\front.png", "PNG");
+    WriteImage(root + "/back:1.png", "PNG");
+
+    State s;
+    ResetState(s, S(root));
+    s.LangIndex = 1;
+    s.AlbumDirSet = true;
+    s.TracksStyle.HasBackImage = 1;
+    s.TracksStyle.BackImage.assign("back:1.png");
+    AppendArtist(s, "Odd");
+    AppendAlbum(s, 0, "Names");
+    s.Artists[0].Albums[0].Cover = "Cover:1\\front.png";
+    for (const QString& song : songs) {
+        ReserveSong(s, 0, 0, S(song));
+        CommitSong(s, 0, 0, S(song));
+    }
+    const QString index = root + "/index.htm";
+    WriteWebAlbum(s, S(index));
+
+    QWebEngineProfile profile;
+    QWebEnginePage page(&profile);
+    QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+    page.load(QUrl::fromLocalFile(index));
+    ASSERT_TRUE(loaded.wait(60000));
+    const QString albumPage = QString::fromLatin1(QUrl::fromLocalFile(root + "/tracks0_0.htm").toEncoded());
+    auto showAlbum = [&] {
+        Js(page, "frames['album'].location.replace('" + albumPage + "')");
+        return WaitFor(page, "frames['album'].location.href == '" + albumPage +
+                                 "' && frames['album'].document.readyState == 'complete'");
+    };
+    ASSERT_TRUE(showAlbum());
+
+    // The cover and the background load from their own files.
+    EXPECT_EQ(Js(page, "Array.from(frames['album'].document.images).map(i => i.complete && i.naturalWidth == 8)"
+                       ".join()")
+                  .toString(),
+              "true");
+    EXPECT_EQ(Targets(page, "album", "img", "src"), QStringList{root + "/Cover:1\\front.png"});
+    QString background = Js(page, "getComputedStyle(frames['album'].document.body).backgroundImage").toString();
+    EXPECT_EQ(QUrl(background.mid(5, background.size() - 7)).toLocalFile(), root + "/back:1.png")
+        << background.toStdString();
+
+    QStringList files;
+    for (const QString& song : songs)
+        files << root + "/" + song;
+    EXPECT_EQ(Targets(page, "album", Local, "href"), files + QStringList{root + "/tracks0_0.m3u"});
+
+    // Following each link shows that very file in the album frame.
+    for (int i = 0; i < songs.size(); ++i) {
+        ASSERT_TRUE(showAlbum());
+        Js(page, QString("frames['album'].document.querySelectorAll('a[href]')[%1].click()").arg(i));
+        QString literal = "'" + QString(songs[i]).replace("\\", "\\\\") + "'";
+        EXPECT_TRUE(WaitFor(page, "frames['album'].document.readyState == 'complete' && "
+                                  "frames['album'].document.body.textContent == " + literal))
+            << songs[i].toStdString();
+    }
+}
