@@ -73,6 +73,10 @@ const char* const Texts[TextCount][2] = {
     /* 55 */ {"Ссылка:", "Link:"},
     /* 56 */ {"Больше 201 альбома у исполнителя или 201 композиции в альбоме быть не может!",
               "An artist holds at most 201 albums and an album at most 201 songs!"},
+    /* 57 */ {"Запуск: musalbum [ФАЙЛ_АЛЬБОМА]\n"
+              "Открывает ФАЙЛ_АЛЬБОМА (.mal) так же, как команда Файл, Открыть.\n",
+              "Usage: musalbum [ALBUM_FILE]\n"
+              "Opens ALBUM_FILE (.mal) as the command File, Open does.\n"},
 };
 
 std::string Text(TextId id, unsigned char lang)

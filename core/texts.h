@@ -65,10 +65,11 @@ enum class TextId : int {
     CopyrightName = 54,
     CopyrightLink = 55,
     Capacity = 56,
+    Usage = 57,  // `musalbum [ALBUM_FILE]`
 };
 
-// Number of entries: 0..55 as the program always had them, 56 the capacity message.
-constexpr int TextCount = 57;
+// Number of entries: 0..55 as the program always had them, then the additions.
+constexpr int TextCount = 58;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

@@ -9,6 +9,9 @@ PACKAGES=(
   libgif-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation
+  # The desktop files' checks and the Debian package (shlibdeps).
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin xdg-utils libfile-mimeinfo-perl
+  dpkg-dev
 )
 
 missing=()

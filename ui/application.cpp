@@ -13,6 +13,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     InitResources();
     setApplicationName("Rider azovu");
+    // Lets the desktop match the window to its entry (and so to its icon).
+    setDesktopFileName(DesktopId);
     // The windows name the classic dialog font; its closest metric twin here is
     // the Arial-compatible face.
     QFont::insertSubstitutions(ClassicFontFamily, {"Liberation Sans", "Arial"});

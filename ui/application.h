@@ -4,6 +4,9 @@
 
 namespace musalbum {
 
+// The name of the desktop entry, AppStream component and icon.
+constexpr char DesktopId[] = "org.example.RiderAzovu";
+
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +110,8 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
         c->setItemDelegate(new ItemHeightDelegate(c));
         Place(c, 136, y, 249, 27);
         c->lineEdit()->installEventFilter(this);
+        // A file dropped here is meant for the window, not typed into the list.
+        c->lineEdit()->setAcceptDrops(false);
     };
     auto label = [&](QLabel*& l, const char* name, int y) {
         l = new QLabel(central);
@@ -291,6 +295,7 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     // Corrected to the real frame once shown.
     resize(ClientSize(OuterWidth, OuterHeight));
     installEventFilter(this);
+    setAcceptDrops(true);
     FormCreate();
 }
 
@@ -473,6 +478,23 @@ bool TRiderAzovu::eventFilter(QObject* watched, QEvent* event)
         PlaceOnScreen();
         // The window manager tells the frame only after mapping the window.
         QTimer::singleShot(100, this, [this] { PlaceOnScreen(); });
+    } else if (watched == this && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (DroppedFile(drag->mimeData()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    } else if (watched == this && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        std::optional<std::string> file = DroppedFile(drop->mimeData());
+        if (!file) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        RunCommand(this, [&] { OpenNamedFile(*file); });
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -1,6 +1,8 @@
 // The main window: the three selection lists, the buttons, the main menu and every command.
 #pragma once
 #include <QMainWindow>
+#include <optional>
+#include <string>
 
 #include "core/catalog.h"
 #include "platform.h"
@@ -8,6 +10,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QMimeData;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -20,6 +23,9 @@ void SelectItem(QComboBox* list, int i);
 void SelectLastItem(QComboBox* list);
 // Replaces the items; the edit field ends empty.
 void FillList(QComboBox* list, const QStringList& items);
+
+// The album file a drag carries: exactly one local file, its path as bytes.
+std::optional<std::string> DroppedFile(const QMimeData* data);
 
 class TRiderAzovu : public QMainWindow {
     Q_OBJECT
@@ -100,6 +106,9 @@ public:
     void FormCreate();
     void ReForm();
     void SetCaptionFromFile();  // "Music Album   " + file name of AlbumFileName
+    // Open's steps after the dialog, for a file named by the dialog, the command
+    // line or a drop (musalbum_file.cpp).
+    void OpenNamedFile(std::string name);
 
     // Selection lists (musalbum.cpp).
     void Boxes();

@@ -1,7 +1,8 @@
-// The File menu's album file commands: Open, Save, Save As.
+// The File menu's album file commands: Open, Save, Save As; a file dropped onto the window.
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSignalBlocker>
 
 #include "core/album_file.h"
@@ -10,11 +11,27 @@
 
 namespace musalbum {
 
+std::optional<std::string> DroppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return std::nullopt;
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == "localhost"))
+        return std::nullopt;
+    // The path's own bytes, also where they are no valid UTF-8.
+    QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return std::string(path.constData(), std::size_t(path.size()));
+}
+
 void TRiderAzovu::Open1Click()
 {
     if (!OpenDialog1.Execute(this))
         return;
-    std::string name = S(OpenDialog1.FileName);
+    OpenNamedFile(S(OpenDialog1.FileName));
+}
+
+void TRiderAzovu::OpenNamedFile(std::string name)
+{
     // A name typed without an extension means the album file, when that is the one there.
     std::string withExt = WithAlbumExtension(name);
     if (withExt != name && !QFileInfo::exists(Q(name)) && QFileInfo::exists(Q(withExt)))

@@ -1,0 +1,117 @@
+#!/bin/sh
+# Checks of the installed tree and of the Debian package, one per ctest test:
+#   desktop_test.sh install BUILD PREFIX      cmake --install into a fresh PREFIX
+#   desktop_test.sh files PREFIX LIST         every file of LIST in place, nothing else
+#   desktop_test.sh validate PREFIX           the validators and the entry's cross-references
+#   desktop_test.sh mime PREFIX FILE TYPE     FILE is of TYPE once PREFIX's MIME data is known
+#   desktop_test.sh program PREFIX            the installed programs start and take arguments
+#   desktop_test.sh package BUILD DIR LIST    a .deb built in DIR holds every file of LIST
+set -eu
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Every path of LIST (relative to the prefix) is below ROOT, and ROOT holds no
+# other file; icons are of the size their folder names.
+check_files() {
+  root=$1 list=$2
+  while IFS= read -r f; do
+    [ -n "$f" ] || continue
+    [ -s "$root/$f" ] || fail "missing or empty: $f"
+    case $f in
+      */bin/*|bin/*) [ -x "$root/$f" ] || fail "not executable: $f" ;;
+      */icons/hicolor/*x*/*.png)
+        size=${f#*/icons/hicolor/}; size=${size%%x*}
+        # The width and height of a PNG: big-endian words at bytes 16 and 20.
+        set -- $(od -An -tu1 -j16 -N8 "$root/$f")
+        w=$(( ($1 << 24) + ($2 << 16) + ($3 << 8) + $4 ))
+        h=$(( ($5 << 24) + ($6 << 16) + ($7 << 8) + $8 ))
+        [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "$f is ${w}x$h" ;;
+      *.svg) grep -q '<svg' "$root/$f" || fail "no SVG: $f" ;;
+    esac
+  done < "$list"
+  extra=$(cd "$root" && find . -type f | sed 's|^\./||' | sort | comm -23 - "$(sorted "$list")")
+  [ -z "$extra" ] || fail "files nobody asked for: $extra"
+}
+
+sorted() { grep -v '^$' "$1" | sort > "$1.sorted"; echo "$1.sorted"; }
+
+# The value of KEY in the [Desktop Entry] group.
+entry() { sed -n "s/^$2=//p" "$1" | head -n 1; }
+
+case $1 in
+install)
+  rm -rf "$3"
+  cmake --install "$2" --prefix "$3" >/dev/null
+  ;;
+files)
+  check_files "$2" "$3"
+  ;;
+validate)
+  prefix=$2
+  desktop=$(ls "$prefix"/share/applications/*.desktop)
+  metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
+  desktop-file-validate "$desktop" || fail "desktop-file-validate"
+  # --no-net: nothing is fetched; any warning or error fails.
+  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+  id=$(basename "$desktop" .desktop)
+  grep -q "<id>$id</id>" "$metainfo" || fail "metainfo id is not $id"
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "launchable"
+  [ "$(entry "$desktop" Icon)" = "$id" ] || fail "Icon is not $id"
+  [ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no icon $id"
+  [ "$(entry "$desktop" Exec)" = "musalbum %f" ] || fail "Exec"
+  [ -x "$prefix/bin/$(entry "$desktop" TryExec)" ] || fail "TryExec names no installed program"
+  # The entry, the metainfo and the MIME package name one type, whose icon is installed.
+  type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$prefix"/share/mime/packages/*.xml)
+  [ "$(entry "$desktop" MimeType)" = "$type;" ] || fail "MimeType is not $type"
+  grep -q "<mediatype>$type</mediatype>" "$metainfo" || fail "metainfo mediatype"
+  icon=$(echo "$type" | tr / -)
+  [ -f "$prefix/share/icons/hicolor/scalable/mimetypes/$icon.svg" ] || fail "no icon $icon"
+  ;;
+mime)
+  prefix=$2 file=$3 want=$4
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  # Nothing claims the name before our package is known...
+  mkdir -p "$scratch/home" "$scratch/share"
+  cp -R "$prefix/share/mime" "$scratch/share/"
+  export XDG_DATA_HOME="$scratch/home" XDG_DATA_DIRS="/usr/share"
+  before=$(gio info -a standard::content-type "$file" | sed -n 's/.*standard::content-type: //p')
+  [ "$before" != "$want" ] || fail "the system already names $file $want"
+  # ...and both ways of asking name our type after update-mime-database.
+  update-mime-database "$scratch/share/mime"
+  export XDG_DATA_DIRS="$scratch/share:/usr/share"
+  got=$(gio info -a standard::content-type "$file" | sed -n 's/.*standard::content-type: //p')
+  [ "$got" = "$want" ] || fail "gio says $got"
+  got=$(XDG_CURRENT_DESKTOP= xdg-mime query filetype "$file")
+  [ "$got" = "$want" ] || fail "xdg-mime says $got"
+  ;;
+program)
+  prefix=$2
+  out=$("$prefix/bin/musalbum" --help) || fail "musalbum --help exits non-zero"
+  echo "$out" | grep -q "musalbum \[" || fail "no usage: $out"
+  status=0
+  "$prefix/bin/musalbum" --no-such-option 2>/dev/null || status=$?
+  [ "$status" = 2 ] || fail "a wrong option exits with $status"
+  status=0
+  "$prefix/bin/musalbum-build" 2>/dev/null || status=$?
+  [ "$status" != 0 ] && [ "$status" -lt 126 ] || fail "musalbum-build does not run ($status)"
+  ;;
+package)
+  build=$2 dir=$3 list=$4
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$dir" >/dev/null
+  deb=$(ls "$dir"/*.deb)
+  [ "$(dpkg-deb -f "$deb" Package)" = musalbum ] || fail "package name"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for lib in libqt6widgets6 libqt6webenginewidgets6 libc6; do
+    echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
+  done
+  dpkg-deb -x "$deb" "$dir/root"
+  check_files "$dir/root/usr" "$list"
+  [ -z "$(cd "$dir/root" && find . -type f ! -path './usr/*')" ] || fail "files outside /usr"
+  ;;
+*)
+  fail "unknown check $1"
+  ;;
+esac

@@ -1,0 +1,48 @@
+#include "startup.h"
+
+#include <QTimer>
+
+#include "core/texts.h"
+#include "musalbum.h"
+#include "platform.h"
+
+namespace musalbum {
+
+StartArguments ParseStartArguments(const std::vector<std::string>& args)
+{
+    StartArguments result;
+    bool options = true;
+    for (const std::string& a : args) {
+        if (options && a == "--") {
+            options = false;
+        } else if (options && (a == "-h" || a == "--help")) {
+            result.kind = StartArguments::Help;
+            return result;
+        } else if ((options && a.size() > 1 && a[0] == '-') || result.file) {
+            result.kind = StartArguments::Wrong;
+        } else {
+            result.file = a;
+        }
+    }
+    return result;
+}
+
+std::string UsageText()
+{
+    return Text(TextId::Usage, DetectLanguage(SystemLanguageNames()));
+}
+
+void StartWindow(TRiderAzovu& window, const std::optional<std::string>& file)
+{
+    window.show();
+    if (!file)
+        return;
+    std::string path = *file;
+    if (!path.empty() && path[0] != '/')
+        path = CurrentDir() + "/" + path;
+    QTimer::singleShot(0, &window, [&window, path] {
+        RunCommand(&window, [&] { window.OpenNamedFile(path); });
+    });
+}
+
+}  // namespace musalbum

@@ -1,0 +1,29 @@
+// The window program's command line: `musalbum [ALBUM_FILE]`.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace musalbum {
+
+class TRiderAzovu;
+
+struct StartArguments {
+    enum Kind { Run, Help, Wrong } kind = Run;
+    std::optional<std::string> file;  // bytes as given
+};
+
+// The arguments after the program's name, once Qt has taken its own. "-h" and
+// "--help" ask for the usage; other options, or a second file, are wrong; "--"
+// ends the options.
+StartArguments ParseStartArguments(const std::vector<std::string>& args);
+
+// The usage, in the interface language of the environment.
+std::string UsageText();
+
+// Shows the window; with a file, opens it as File, Open does once the event
+// loop runs, so that an error box appears over the window. A relative name is
+// taken from the current directory as it is now.
+void StartWindow(TRiderAzovu& window, const std::optional<std::string>& file);
+
+}  // namespace musalbum
