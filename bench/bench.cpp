@@ -2,7 +2,6 @@
 // artist operations of the core scale with the size of the catalog.
 // Usage: musalbum-bench [--work DIR] [--reps N] [--only web|file|memory|ops]...
 //                       [--musalbum-build PATH] [--keep]
-#include <cerrno>
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include "bench_util.h"
 #include "catalog_gen.h"
 #include "core/album_file.h"
+#include "core/safe_file.h"
 #include "core/web_album.h"
 
 using namespace musalbum;
@@ -57,20 +57,7 @@ void PlainWrite(const std::string& path, const std::string& bytes)
         std::perror(path.c_str());
         std::exit(1);
     }
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            std::perror(path.c_str());
-            std::exit(1);
-        }
-        p += n;
-        left -= std::size_t(n);
-    }
-    if (::close(fd) != 0) {
+    if (!WriteAll(fd, bytes) || ::close(fd) != 0) {
         std::perror(path.c_str());
         std::exit(1);
     }

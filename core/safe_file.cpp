@@ -24,6 +24,8 @@ std::string JoinPath(const std::string& dir, const std::string& name)
     return dir + "/" + name;
 }
 
+}  // namespace
+
 bool WriteAll(int fd, std::string_view bytes)
 {
     const char* p = bytes.data();
@@ -39,8 +41,6 @@ bool WriteAll(int fd, std::string_view bytes)
     }
     return true;
 }
-
-}  // namespace
 
 ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes, bool durable)
 {

@@ -28,6 +28,10 @@ bool ReplaceFileSafely(const std::string& path, std::string_view bytes);
 // False when nothing was copied.
 bool CopyFileSafely(const std::string& source, const std::string& destination);
 
+// Writes every byte to fd, going on after an interrupted or partial write; false
+// when a write fails.
+bool WriteAll(int fd, std::string_view bytes);
+
 // Opens a file for reading without waiting on a named pipe or a device; -1
 // unless it is a regular file.
 int OpenRegularFile(const std::string& path);

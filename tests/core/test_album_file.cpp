@@ -1,20 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "temp_files.h"
+#include "support/app_error.h"
+#include "support/files.h"
+#include "support/processes.h"
 
 #include <climits>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <random>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/album_file.h"
 #include "core/errors.h"
@@ -235,12 +229,8 @@ TEST(AlbumFile, OpenFailuresChangeOnlyWhatTheyMay)
     for (const std::string& path : {dir / "missing.mal", dir.path.string()}) {
         State s = base;
         std::string before = Snapshot(s);
-        try {
-            OpenAlbumFile(s, path);
-            ADD_FAILURE() << path;
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.what(), s.T(TextId::FileError));
-        }
+        SCOPED_TRACE(path);
+        ExpectAppError(s.T(TextId::FileError), [&] { OpenAlbumFile(s, path); });
         EXPECT_EQ(Snapshot(s), before);
     }
 
@@ -253,12 +243,9 @@ TEST(AlbumFile, OpenFailuresChangeOnlyWhatTheyMay)
         s.AlbumFileKnown = known;
         std::string image = AlbumFileImage(s);
         bool captionSet = false;
-        try {
+        ExpectAppError(Text(TextId::InvalidFileVersion, s.LangIndex), [&] {
             OpenAlbumFile(s, dir / "v2.mal", [&] { captionSet = s.AlbumFileName == dir / "v2.mal"; });
-            ADD_FAILURE();
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.what(), Text(TextId::InvalidFileVersion, s.LangIndex));
-        }
+        });
         EXPECT_TRUE(captionSet);
         EXPECT_EQ(s.AlbumFileName, dir / "v2.mal");
         EXPECT_EQ(s.FileVersion, 2);
@@ -279,12 +266,8 @@ TEST(AlbumFile, EveryTruncationIsRefusedWithNothingChanged)
     for (std::size_t n = 0; n < image.size(); ++n) {
         WriteBytes(dir / "cut.mal", image.substr(0, n));
         bool named = false;
-        try {
-            OpenAlbumFile(s, dir / "cut.mal", [&] { named = true; });
-            ADD_FAILURE() << "accepted at " << n;
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.what(), s.T(TextId::FileError)) << n;
-        }
+        SCOPED_TRACE(n);
+        ExpectAppError(s.T(TextId::FileError), [&] { OpenAlbumFile(s, dir / "cut.mal", [&] { named = true; }); });
         EXPECT_FALSE(named) << n;
         ASSERT_EQ(Snapshot(s), before) << n;
     }
@@ -353,85 +336,41 @@ TEST(AlbumFile, SaveReplacesTheOldFileKeepingItsRights)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2);
 }
 
-TEST(AlbumFile, FailedSaveLeavesTheOldFileWhole)
+// A full disk during Save: Faults.FullDiskDuringSaveKeepsTheOldFileAndTheNextSaveWorks.
+TEST(AlbumFile, SaveWhereNoFileCanBeFails)
 {
     TempDir dir;
-    std::string path = dir / "keep.mal";
-    State old = WorkedExample();
-    SaveAlbumFile(old, path);
-    const std::string oldBytes = ReadBytes(path);
-
-    // A bigger catalog under a file size limit smaller than it: the write fails part way.
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        State s = WorkedExample();
-        s.CopyrightHTML = std::string(100000, 'c');
-        try {
-            SaveAlbumFile(s, path);
-        } catch (const AppError& e) {
-            ::_exit(std::string(e.what()) == s.T(TextId::FileError) ? 0 : 3);
-        }
-        ::_exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadBytes(path), oldBytes);
-    // No temporary file is left beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
-
     // A folder that does not exist, and a folder standing where the file should be.
     State s = WorkedExample();
     for (const std::string& bad : {dir / "no/such/dir/x.mal", dir.path.string()}) {
-        try {
-            SaveAlbumFile(s, bad);
-            ADD_FAILURE() << bad;
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.what(), s.T(TextId::FileError));
-        }
+        SCOPED_TRACE(bad);
+        ExpectAppError(s.T(TextId::FileError), [&] { SaveAlbumFile(s, bad); });
     }
     EXPECT_TRUE(fs::is_directory(dir.path));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 0);
 }
 
 TEST(AlbumFile, FullDiskLeavesTheOldFileWhole)
 {
     // A small file system of its own, seen only by a child process.
     TempDir dir;
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=64k") != 0)
-            ::_exit(77);
+    const int code = InPrivateTmpfs(dir.path, "64k", [&] {
         std::string path = dir / "full.mal";
         State s = WorkedExample();
         SaveAlbumFile(s, path);
         const std::string oldBytes = ReadBytes(path);
         s.CopyrightHTML = std::string(200000, 'c');
-        int code = 5;
-        try {
-            SaveAlbumFile(s, path);
-        } catch (const AppError& e) {
-            code = std::string(e.what()) == s.T(TextId::FileError) ? 0 : 3;
-        }
-        if (code == 0 && ReadBytes(path) != oldBytes)
-            code = 4;
-        if (code == 0 && std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()) != 1)
-            code = 6;
-        ::umount(dir.path.c_str());
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    if (WEXITSTATUS(status) == 77)
+        if (ErrorOf([&] { SaveAlbumFile(s, path); }) != s.T(TextId::FileError))
+            return 3;
+        if (ReadBytes(path) != oldBytes)
+            return 4;
+        if (std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()) != 1)
+            return 6;
+        return 0;
+    });
+    if (code == Skip)
         GTEST_SKIP() << "no right to mount a small file system here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "3 wrong text, 4 old file changed, 5 no error, 6 file left";
+    EXPECT_EQ(code, 0) << "3 wrong text or no error, 4 old file changed, 6 file left";
 }
 
 TEST(AlbumFile, NamesWithoutExtensionGetMal)

@@ -2,7 +2,7 @@
 // a text longer than the buffer, and cuts at and around the refill boundaries.
 #include <gtest/gtest.h>
 
-#include "temp_files.h"
+#include "support/files.h"
 
 #include "core/album_file.h"
 #include "core/errors.h"

@@ -1,16 +1,11 @@
 // musalbum-build run as a program: its exit status, standard error and the site it writes.
 #include <gtest/gtest.h>
 
-#include "temp_files.h"
+#include "support/files.h"
+#include "support/processes.h"
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/album_file.h"
 #include "core/texts.h"
@@ -20,43 +15,6 @@ using namespace musalbum::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the tool with the locale variables given (all others of them unset).
-Result RunTool(const std::vector<std::string>& args, const std::map<std::string, std::string>& locale = {})
-{
-    TempDir io;
-    std::string outPath = io / "out", errPath = io / "err";
-    pid_t child = ::fork();
-    if (child == 0) {
-        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
-            ::unsetenv(var);
-        for (const auto& [k, v] : locale)
-            ::setenv(k.c_str(), v.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(MUSALBUM_BUILD_TOOL)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(MUSALBUM_BUILD_TOOL, argv.data());
-        ::_exit(127);
-    }
-    Result r;
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
-        r.status = WEXITSTATUS(status);
-    r.out = ReadBytes(outPath);
-    r.err = ReadBytes(errPath);
-    return r;
-}
 
 // An album file of one artist whose stored directory is dir.
 std::string WriteAlbum(const TempDir& where, const std::string& albumDir, bool withArtist = true)
@@ -115,7 +73,7 @@ TEST(BuildTool, BadInputFailsWithTheProgramsOwnText)
             std::vector<std::string> args = c.args;
             args.push_back("--lang");
             args.push_back(lang == LangRussian ? "ru" : "en");
-            Result r = RunTool(args);
+            ToolRun r = RunBuildTool(args);
             EXPECT_EQ(r.status, 1) << c.what;
             EXPECT_EQ(r.err, Line(c.text, lang)) << c.what;
             EXPECT_EQ(r.out, "") << c.what;
@@ -144,11 +102,11 @@ TEST(BuildTool, LanguageFollowsTheLocaleVariables)
         {{{"LC_ALL", ""}, {"LANG", "ru_RU.UTF-8"}}, LangRussian},
     };
     for (const Case& c : cases) {
-        Result r = RunTool({missing, dir / "index.htm"}, c.env);
+        ToolRun r = RunBuildTool({missing, dir / "index.htm"}, c.env);
         EXPECT_EQ(r.err, Line(TextId::FileError, c.lang));
     }
     // --lang overrides the locale.
-    EXPECT_EQ(RunTool({missing, dir / "i.htm", "--lang", "en"}, {{"LANG", "ru_RU.UTF-8"}}).err, Line(TextId::FileError, LangEnglish));
+    EXPECT_EQ(RunBuildTool({missing, dir / "i.htm", "--lang", "en"}, {{"LANG", "ru_RU.UTF-8"}}).err, Line(TextId::FileError, LangEnglish));
 }
 
 TEST(BuildTool, WrongArgumentsShowTheUsage)
@@ -162,11 +120,11 @@ TEST(BuildTool, WrongArgumentsShowTheUsage)
         {"a.mal", "i.htm", "--verbose"},
     };
     for (const auto& args : cases) {
-        Result r = RunTool(args);
+        ToolRun r = RunBuildTool(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.rfind("usage: musalbum-build", 0), 0u) << r.err;
     }
-    Result help = RunTool({"--help"});
+    ToolRun help = RunBuildTool({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: musalbum-build", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
@@ -178,7 +136,7 @@ TEST(BuildTool, WritesTheExampleAlbumSilently)
     ASSERT_TRUE(fs::is_regular_file(source + "/example.mal"));
     fs::copy(source, dir.path, fs::copy_options::recursive);
     std::string index = dir / "start page.htm";
-    Result r = RunTool({source + "/example.mal", index, "--album-dir", dir.path.string()});
+    ToolRun r = RunBuildTool({source + "/example.mal", index, "--album-dir", dir.path.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "");
@@ -196,7 +154,7 @@ TEST(BuildTool, WriterFailuresGetThePeriodOfTheErrorBox)
     TempDir dir;
     std::string album = WriteAlbum(dir, dir.path.string());
     std::string index = dir / "no such folder/index.htm";
-    Result r = RunTool({album, index, "--lang", "ru"});
+    ToolRun r = RunBuildTool({album, index, "--lang", "ru"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Cannot create file " + index + ".\n");
     EXPECT_EQ(r.out, "");

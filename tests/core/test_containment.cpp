@@ -3,13 +3,11 @@
 // directory's site files and the index page and nothing else, and runs nothing.
 #include <gtest/gtest.h>
 
-#include "temp_files.h"
+#include "support/files.h"
+#include "support/processes.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/album_file.h"
 #include "core/web_album.h"
@@ -77,26 +75,6 @@ std::set<std::string> SiteFiles(const State& s, const std::string& folder)
     return f;
 }
 
-int RunTool(const std::vector<std::string>& args, const fs::path& cwd)
-{
-    std::fflush(nullptr);
-    pid_t child = ::fork();
-    if (child == 0) {
-        if (::chdir(cwd.c_str()) != 0)
-            ::_exit(126);
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
-        std::vector<char*> argv{const_cast<char*>(MUSALBUM_BUILD_TOOL)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(MUSALBUM_BUILD_TOOL, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 }  // namespace
 
 TEST(Containment, HostileNamesWriteOnlyTheSiteAndTheIndexPage)
@@ -126,7 +104,7 @@ TEST(Containment, HostileNamesWriteOnlyTheSiteAndTheIndexPage)
 
         std::vector<std::string> args = {root / "work/hostile.mal", root / "www/index.htm"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        ASSERT_EQ(RunTool(args, root.path / "work"), 0);
+        ASSERT_EQ(RunBuildTool(args, {}, root.path / "work").status, 0);
 
         std::set<std::string> expected = before;
         expected.insert("www/index.htm");

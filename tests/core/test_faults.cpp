@@ -3,15 +3,15 @@
 // the same work repeated many times under the leak checker.
 #include <gtest/gtest.h>
 
-#include "temp_files.h"
+#include "support/app_error.h"
+#include "support/files.h"
+#include "support/processes.h"
 
 #include <climits>
 #include <fcntl.h>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <sched.h>
 #include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -27,6 +27,11 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #define MUSALBUM_LEAK_CHECK 1
+// Many rounds only where the leak checker watches them; elsewhere a few show
+// that the rounds give the same site.
+constexpr int LeakRounds = 300;
+#else
+constexpr int LeakRounds = 10;
 #endif
 
 using namespace musalbum;
@@ -34,8 +39,6 @@ using namespace musalbum::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int Skip = 77;
 
 State Catalog(const std::string& albumDir, int albums, const std::string& copyright = "")
 {
@@ -62,41 +65,6 @@ std::map<std::string, std::string> Tree(const fs::path& root)
         t[rel] = e.is_directory() && !e.is_symlink() ? "<dir>" : e.is_regular_file() ? ReadBytes(e.path()) : "<other>";
     }
     return t;
-}
-
-// Runs body in a child process (a hang ends it after the alarm); its exit code.
-int InChild(const std::function<int()>& body)
-{
-    std::fflush(nullptr);
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::alarm(30);
-        int code = 99;
-        try {
-            code = body();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "child: %s\n", e.what());
-            code = 98;
-        } catch (...) {
-            code = 97;
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// The message of the AppError that f raises, or "" when it raises none.
-std::string ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.what();
-    }
-    return "";
 }
 
 // Puts the current directory back on leaving the scope.
@@ -187,6 +155,7 @@ TEST(Faults, FullDiskDuringSaveKeepsTheOldFileAndTheNextSaveWorks)
     SaveAlbumFile(s, path);
     const std::string old = ReadBytes(path);
 
+    // A bigger catalog under a file size limit smaller than it: the write fails part way.
     s.CopyrightHTML = std::string(20000, 'c');
     const std::string wanted = AlbumFileImage(s);
     {
@@ -238,10 +207,7 @@ TEST(Faults, FullFileSystemDuringWebAlbumAndSave)
 {
     // A small file system seen only by a child process, filled to the last block.
     TempDir dir;
-    int code = InChild([&] {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=1m") != 0)
-            return Skip;
+    int code = InPrivateTmpfs(dir.path, "1m", [&] {
         fs::create_directory(dir / "site");
         const std::string index = dir / "index.htm";
         const std::string album = dir / "album.mal";
@@ -311,8 +277,7 @@ TEST(Faults, AlbumDirectoryTakenAwayAfterItWasConfirmed)
         WriteWebAlbum(s, index);
         SaveAlbumFile(s, site.string() + "/album.mal");
         const auto earlier = Tree(site);
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(site.c_str(), site.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        if (!PrivateMounts() || ::mount(site.c_str(), site.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
             ::mount(nullptr, site.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             return Skip;
         s.HeaderText = "changed";
@@ -374,7 +339,7 @@ TEST(Faults, RepeatedOpenAndWebAlbumDoNotLeak)
     State s;
     ResetState(s, "/");
     std::map<std::string, std::string> first;
-    for (int run = 0; run < 300; ++run) {
+    for (int run = 0; run < LeakRounds; ++run) {
         OpenAlbumFile(s, dir / "album.mal");
         ASSERT_EQ(ErrorOf([&] { OpenAlbumFile(s, dir / "cut.mal"); }), s.T(TextId::FileError));
         if (run % 5 == 4) {

@@ -2,8 +2,10 @@
 
 #include "core/errors.h"
 #include "core/int_text.h"
+#include "support/app_error.h"
 
 using namespace musalbum;
+using namespace musalbum::test;
 
 TEST(IntText, AcceptedForms)
 {
@@ -48,11 +50,6 @@ TEST(IntText, MessageCarriesTheWholeText)
 {
     EXPECT_EQ(StrToInt(" $20"), 32);
     for (const std::string text : {"", "50 ", "abc"}) {
-        try {
-            StrToInt(text);
-            ADD_FAILURE() << "no error for '" << text << "'";
-        } catch (const AppError& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + text + "' is not a valid integer value");
-        }
+        ExpectAppError("'" + text + "' is not a valid integer value", [&] { StrToInt(text); });
     }
 }

@@ -4,22 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sys/resource.h>
 
 #include "core/album_icon.h"
 #include "core/catalog.h"
-#include "core/paths.h"
 #include "core/errors.h"
+#include "core/paths.h"
 #include "core/texts.h"
 #include "core/web_album.h"
-#include "temp_files.h"
+#include "support/app_error.h"
+#include "support/files.h"
+#include "support/processes.h"
 
 using namespace musalbum;
 using namespace musalbum::test;
@@ -502,12 +502,8 @@ TEST_F(SiteDir, PreconditionWritesNothing)
         negative.LangIndex = static_cast<unsigned char>(lang);
         negative.ArtistCount = -1;
         for (State* s : {&noDir, &noArtist, &negative}) {
-            try {
-                WriteWebAlbum(*s, (dir / "index.htm").string());
-                ADD_FAILURE() << "no error";
-            } catch (const AppError& e) {
-                EXPECT_EQ(std::string(e.what()), Text(TextId::NotEnoughData, static_cast<unsigned char>(lang)));
-            }
+            ExpectAppError(Text(TextId::NotEnoughData, static_cast<unsigned char>(lang)),
+                           [&] { WriteWebAlbum(*s, (dir / "index.htm").string()); });
             EXPECT_TRUE(s->IndexPage.empty());
         }
     }
@@ -608,12 +604,7 @@ TEST_F(SiteDir, MissingAlbumDirStopsAfterTheIndexPage)
     State s = Defaults(albumDir.string());
     AddArtist(s, "A");
     fs::path index = dir / "index.htm";
-    try {
-        WriteWebAlbum(s, index.string());
-        ADD_FAILURE() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file " + albumDir.string() + "/head.htm");
-    }
+    ExpectAppError("Cannot create file " + albumDir.string() + "/head.htm", [&] { WriteWebAlbum(s, index.string()); });
     EXPECT_EQ(s.IndexPage, index.string());
     EXPECT_EQ(ReadBytes(index), Crlf(IndexPageLines(s)));
     EXPECT_FALSE(fs::exists(albumDir));
@@ -630,12 +621,8 @@ TEST_F(SiteDir, UncreatableFilesAreLeftAsTheyWere)
     fs::create_directory(dir / "tracks0_1.htm");
     WriteBytes(dir / "tracks0_1.htm" / "keep", "mine");
     WriteBytes(dir / "cddisk.gif", "old icon");
-    try {
-        WriteWebAlbum(s, (dir / "index.htm").string());
-        ADD_FAILURE() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file " + (dir / "tracks0_1.htm").string());
-    }
+    ExpectAppError("Cannot create file " + (dir / "tracks0_1.htm").string(),
+                   [&] { WriteWebAlbum(s, (dir / "index.htm").string()); });
     EXPECT_EQ(ReadBytes(dir / "tracks0_1.htm" / "keep"), "mine");
     EXPECT_EQ(ReadBytes(dir / "tracks0_1.m3u"), "");        // its playlist came first
     EXPECT_EQ(ReadBytes(dir / "tracks0_0.htm"), Crlf(AlbumPageLines(s, 0, 0)));
@@ -645,12 +632,7 @@ TEST_F(SiteDir, UncreatableFilesAreLeftAsTheyWere)
     State t = Defaults(dir.string());
     AddArtist(t, "A");
     std::string bad = (dir / "plain" / "index.htm").string();
-    try {
-        WriteWebAlbum(t, bad);
-        ADD_FAILURE() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file " + bad);
-    }
+    ExpectAppError("Cannot create file " + bad, [&] { WriteWebAlbum(t, bad); });
     EXPECT_TRUE(t.IndexPage.empty());
 }
 
@@ -664,24 +646,10 @@ TEST_F(SiteDir, WriteFailureIsReportedNotTruncatedSilently)
     ASSERT_GT(Crlf(HeadPageLines(s)).size(), 50u);
     ASSERT_LT(Crlf(HeadPageLines(s)).size(), limit);
 
-    struct sigaction ignore {}, old {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &old), 0);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string message;
-    try {
-        WriteWebAlbum(s, (dir / "index.htm").string());
-    } catch (const AppError& e) {
-        message = e.what();
+    {
+        FileSizeLimit small(limit);
+        ExpectAppError("Stream write error", [&] { WriteWebAlbum(s, (dir / "index.htm").string()); });
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
-
-    EXPECT_EQ(message, "Stream write error");
     EXPECT_EQ(ReadBytes(dir / "index.htm"), Crlf(IndexPageLines(s)));
     EXPECT_EQ(ReadBytes(dir / "head.htm"), Crlf(HeadPageLines(s)));
     EXPECT_FALSE(fs::exists(dir / "list.htm"));  // nothing cut short is left
@@ -690,18 +658,8 @@ TEST_F(SiteDir, WriteFailureIsReportedNotTruncatedSilently)
     EXPECT_FALSE(fs::exists(dir / "cddisk.gif"));
 
     // The same limit on a bare file write.
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &old), 0);
-    small.rlim_cur = 10;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    message.clear();
-    try {
-        WriteBytesFile((dir / "big").string(), AlbumIconBytes, AlbumIconSize);
-    } catch (const AppError& e) {
-        message = e.what();
-    }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
-    EXPECT_EQ(message, "Stream write error");
+    FileSizeLimit tiny(10);
+    ExpectAppError("Stream write error", [&] { WriteBytesFile((dir / "big").string(), AlbumIconBytes, AlbumIconSize); });
 }
 
 TEST_F(SiteDir, FileServiceWritesCrLfAfterEveryLine)

@@ -2,7 +2,7 @@
 // the page builders' lines, each followed by CR LF, for every album of a varied site.
 #include <gtest/gtest.h>
 
-#include "temp_files.h"
+#include "support/files.h"
 
 #include "core/catalog.h"
 #include "core/texts.h"

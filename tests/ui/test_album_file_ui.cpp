@@ -7,27 +7,12 @@
 #include "core/album_file.h"
 #include "core/errors.h"
 #include "musalbum.h"
-#include "ui_helpers.h"
+#include "support/windows.h"
 
 using namespace musalbum;
-using musalbum::test::ScriptedDialogsScope;
+using namespace musalbum::test;
 
 namespace {
-
-std::string ReadBytes(const QString& path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    QByteArray b = f.readAll();
-    return std::string(b.constData(), std::size_t(b.size()));
-}
-
-void WriteBytes(const QString& path, const std::string& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
-}
 
 void AddCatalog(State& s)
 {
@@ -38,7 +23,7 @@ void AddCatalog(State& s)
     AppendArtist(s, "Алла");
 }
 
-QString Err(const TRiderAzovu& w, TextId text) { return Q(ErrorBoxText(w.state.T(text))); }
+QString Err(const TRiderAzovu& w, TextId text) { return ErrorBox(w.state.T(text)); }
 
 QStringList Items(QComboBox* c)
 {

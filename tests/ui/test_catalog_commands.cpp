@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -12,12 +11,10 @@
 #include "core/errors.h"
 #include "core/texts.h"
 #include "musalbum.h"
-#include "ui_helpers.h"
+#include "support/windows.h"
 
 using namespace musalbum;
-using musalbum::test::AnswerName;
-using musalbum::test::CancelName;
-using musalbum::test::ScriptedDialogsScope;
+using namespace musalbum::test;
 
 namespace {
 
@@ -53,8 +50,7 @@ public:
         for (const QString& f : {album + "/x.mp3", album + "/Rock/a.mp3", album + "/cover.jpg",
                                  sibling + "/b.mp3", other + "/c.mp3"}) {
             ASSERT_TRUE(QDir().mkpath(QFileInfo(f).path()));
-            QFile file(f);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            WriteBytes(f, "");
         }
         w.state.AlbumDir = S(album);
         w.state.AlbumDirSet = true;
@@ -474,7 +470,7 @@ TEST_F(Commands, EveryMessageInBothLanguages)
          [](TRiderAzovu& w) { w.Image1Click(); }, outsideEn, outsideRu},
         {"album 202", full(SlotCapacity, 0), 0, {}, [](TRiderAzovu& w) { w.NewAlbClick(); },
          capacityEn, capacityRu},
-        {"song 202", full(1, SlotCapacity), 0, {album + "/x.mp3"},
+        {"song 202", full(1, SlotCapacity), 0, {},
          [](TRiderAzovu& w) { w.NewSongClick(); }, capacityEn, capacityRu},
     };
     for (const Case& c : cases) {
@@ -489,6 +485,7 @@ TEST_F(Commands, EveryMessageInBothLanguages)
             scope.dialogs.files = {c.files.begin(), c.files.end()};
             const std::vector<TArtist> before = w.state.Artists;
             Run([&] { c.command(w); });
+            EXPECT_TRUE(scope.dialogs.files.empty()) << c.what << ": the file dialog never showed";
             EXPECT_EQ(scope.dialogs.errors,
                       QStringList({lang == LangEnglish ? c.english : c.russian}))
                 << c.what;

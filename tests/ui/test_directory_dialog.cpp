@@ -1,7 +1,6 @@
 // The album directory dialog and the Directory command, driven as a user would.
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -15,12 +14,10 @@
 #include "Unit3.h"
 #include "core/texts.h"
 #include "musalbum.h"
-#include "ui_helpers.h"
+#include "support/windows.h"
 
 using namespace musalbum;
-using musalbum::test::AnswerName;
-using musalbum::test::OnNextModal;
-using musalbum::test::ScriptedDialogsScope;
+using namespace musalbum::test;
 
 namespace {
 
@@ -37,10 +34,8 @@ public:
         ASSERT_TRUE(root.isValid());
         music = root.filePath("music");
         ASSERT_TRUE(QDir().mkpath(music + "/sub"));
-        for (const QString& f : {music + "/x.mp3", music + "/sub/y.mp3"}) {
-            QFile file(f);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        }
+        for (const QString& f : {music + "/x.mp3", music + "/sub/y.mp3"})
+            WriteBytes(f, "");
         ASSERT_TRUE(SetCurrentDir(S(root.path())));
         w = std::make_unique<TRiderAzovu>();
         w->state.LangIndex = LangEnglish;

@@ -4,15 +4,12 @@
 // Each gives the program's message, keeps every earlier file, and the next
 // command works.
 #include <QComboBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <sys/fsuid.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,8 +18,9 @@
 #include "core/errors.h"
 #include "core/texts.h"
 #include "musalbum.h"
-#include "tests/core/temp_files.h"
-#include "ui_helpers.h"
+#include "support/files.h"
+#include "support/processes.h"
+#include "support/windows.h"
 
 using namespace musalbum;
 using namespace musalbum::test;
@@ -30,27 +28,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
-}
-
 std::map<std::string, std::string> Files(const fs::path& root)
 {
     std::map<std::string, std::string> t;
     for (const auto& e : fs::recursive_directory_iterator(root))
         if (e.is_regular_file())
-            t[fs::relative(e.path(), root).string()] = ReadAll(e.path());
+            t[fs::relative(e.path(), root).string()] = ReadBytes(e.path());
     return t;
 }
 
@@ -78,7 +61,6 @@ struct FaultsTest : ::testing::Test {
             CommitSong(w.state, 0, b, "Song " + std::to_string(b));
         }
     }
-    QString Boxed(const std::string& message) { return Q(ErrorBoxText(message)); }
     void Run(void (TRiderAzovu::*command)(), const QString& file = {})
     {
         if (!file.isNull())
@@ -96,7 +78,7 @@ TEST_F(FaultsTest, FullDiskDuringSaveAndCreateWebAlbum)
     Run(&TRiderAzovu::Save1Click, Q(file.string()));
     Run(&TRiderAzovu::Createwebalbum1Click, index);
     ASSERT_TRUE(dialogs.errors.isEmpty());
-    const std::string oldFile = ReadAll(file);
+    const std::string oldFile = ReadBytes(file);
     const auto oldSite = Files(album);
 
     // The catalog grows past what the disk still takes.
@@ -107,8 +89,8 @@ TEST_F(FaultsTest, FullDiskDuringSaveAndCreateWebAlbum)
         Run(&TRiderAzovu::Save1Click);
         Run(&TRiderAzovu::Createwebalbum1Click, index);
     }
-    EXPECT_EQ(dialogs.errors, QStringList({Boxed(w.state.T(TextId::FileError)), Boxed("Stream write error")}));
-    EXPECT_EQ(ReadAll(file), oldFile);
+    EXPECT_EQ(dialogs.errors, QStringList({ErrorBox(w.state.T(TextId::FileError)), ErrorBox("Stream write error")}));
+    EXPECT_EQ(ReadBytes(file), oldFile);
     const auto afterSite = Files(album);
     ASSERT_EQ(afterSite.size(), oldSite.size());
     for (const auto& [name, bytes] : afterSite)
@@ -122,8 +104,8 @@ TEST_F(FaultsTest, FullDiskDuringSaveAndCreateWebAlbum)
     Run(&TRiderAzovu::Save1Click);
     Run(&TRiderAzovu::Createwebalbum1Click, index);
     EXPECT_TRUE(dialogs.errors.isEmpty());
-    EXPECT_EQ(ReadAll(file), AlbumFileImage(w.state));
-    EXPECT_GT(ReadAll(album / "list.htm").size(), 40000u);
+    EXPECT_EQ(ReadBytes(file), AlbumFileImage(w.state));
+    EXPECT_GT(ReadBytes(album / "list.htm").size(), 40000u);
 }
 
 TEST_F(FaultsTest, OpenRefusesWhatIsNotAnAlbumFileAndTheNextOpenWorks)
@@ -132,10 +114,10 @@ TEST_F(FaultsTest, OpenRefusesWhatIsNotAnAlbumFileAndTheNextOpenWorks)
     SaveAlbumFile(w.state, good.string());
     ASSERT_EQ(::mkfifo((root / "pipe.mal").c_str(), 0600), 0);
     fs::create_directory(root / "folder.mal");
-    std::string huge = ReadAll(good);
+    std::string huge = ReadBytes(good);
     huge.replace(4, 4, std::string("\xF0\xFF\xFF\x7F", 4));  // a 2 GB album directory name
-    WriteAll(root / "huge.mal", huge);
-    WriteAll(root / "locked.mal", ReadAll(good));
+    WriteBytes(root / "huge.mal", huge);
+    WriteBytes(root / "locked.mal", ReadBytes(good));
     ::chmod((root / "locked.mal").c_str(), 0);
     ::chmod(root.c_str(), 0755);
 
@@ -159,7 +141,7 @@ TEST_F(FaultsTest, OpenRefusesWhatIsNotAnAlbumFileAndTheNextOpenWorks)
         Run(&TRiderAzovu::Open1Click, Q((root / name).string()));
         if (locked)
             ::setfsuid(0);
-        EXPECT_EQ(dialogs.errors, QStringList{Boxed(w.state.T(TextId::FileError))});
+        EXPECT_EQ(dialogs.errors, QStringList{ErrorBox(w.state.T(TextId::FileError))});
         EXPECT_EQ(AlbumFileImage(w.state), image);
         EXPECT_EQ(w.ComboBox1->count(), 1);
         EXPECT_EQ(w.ComboBox2->count(), 3);
@@ -178,12 +160,12 @@ TEST_F(FaultsTest, AlbumDirectoryRemovedOrReplacedAfterItWasConfirmed)
         SCOPED_TRACE(replaced);
         fs::remove_all(album);
         if (replaced)
-            WriteAll(album, "a file where the folder was");
+            WriteBytes(album, "a file where the folder was");
         dialogs.errors.clear();
         Run(&TRiderAzovu::Createwebalbum1Click, index);
-        EXPECT_EQ(dialogs.errors, QStringList{Boxed("Cannot create file " + album.string() + "/head.htm")});
+        EXPECT_EQ(dialogs.errors, QStringList{ErrorBox("Cannot create file " + album.string() + "/head.htm")});
         if (replaced) {
-            EXPECT_EQ(ReadAll(album), "a file where the folder was");
+            EXPECT_EQ(ReadBytes(album), "a file where the folder was");
         }
         // Save still works, and so does the site once the folder is back.
         dialogs.errors.clear();
@@ -192,21 +174,20 @@ TEST_F(FaultsTest, AlbumDirectoryRemovedOrReplacedAfterItWasConfirmed)
         fs::create_directory(album);
         Run(&TRiderAzovu::Createwebalbum1Click, index);
         EXPECT_TRUE(dialogs.errors.isEmpty());
-        EXPECT_EQ(ReadAll(root / "album.mal"), AlbumFileImage(w.state));
+        EXPECT_EQ(ReadBytes(root / "album.mal"), AlbumFileImage(w.state));
         EXPECT_TRUE(fs::exists(album / "cddisk.gif"));
     }
 }
 
 TEST_F(FaultsTest, BackgroundPickedThroughAnotherPathToTheAlbumsOwnFile)
 {
-    WriteAll(album / "wall.gif", "the only copy");
+    WriteBytes(album / "wall.gif", "the only copy");
     fs::create_directory(root / "other");
     fs::create_hard_link(album / "wall.gif", root / "other/wall.gif");
     fs::create_directory_symlink(album, root / "linked");
     for (const fs::path& spelling : {root / "other/wall.gif", root / "linked/wall.gif"}) {
         SCOPED_TRACE(spelling.string());
         dialogs.files.push_back(Q(spelling.string()));
-        dialogs.answers.push_back(true);
         bool shown = false;
         OnNextModal<TForm10>([&](TForm10* f) {
             shown = true;
@@ -215,7 +196,7 @@ TEST_F(FaultsTest, BackgroundPickedThroughAnotherPathToTheAlbumsOwnFile)
         });
         w.Headerframe1Click();
         EXPECT_TRUE(shown);
-        EXPECT_EQ(ReadAll(album / "wall.gif"), "the only copy");
+        EXPECT_EQ(ReadBytes(album / "wall.gif"), "the only copy");
         EXPECT_EQ(w.state.HeaderStyle.BackImage.str(), "wall.gif");
     }
     EXPECT_TRUE(dialogs.questions.isEmpty());
@@ -224,7 +205,7 @@ TEST_F(FaultsTest, BackgroundPickedThroughAnotherPathToTheAlbumsOwnFile)
     // The next command works with the picture in place.
     Run(&TRiderAzovu::Createwebalbum1Click, Q((root / "index.htm").string()));
     EXPECT_TRUE(dialogs.errors.isEmpty());
-    EXPECT_NE(ReadAll(album / "head.htm").find("BackGround=\"wall.gif\""), std::string::npos);
+    EXPECT_NE(ReadBytes(album / "head.htm").find("BackGround=\"wall.gif\""), std::string::npos);
 }
 
 // Open and Create web-album over and over in one window: every round gives the

@@ -6,34 +6,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "Template.h"
 #include "core/texts.h"
 #include "musalbum.h"
-#include "ui_helpers.h"
+#include "support/windows.h"
 
 using namespace musalbum;
 using namespace musalbum::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteFile(const std::string& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-    ASSERT_TRUE(out.good()) << path;
-}
 
 // Opens a frame dialog with the given command, runs `act` on it, then presses OK.
 void RunFrameDialog(TRiderAzovu& w, void (TRiderAzovu::*command)(),
@@ -67,11 +51,12 @@ struct FrameStyleTest : ::testing::Test {
     std::string InOther(const std::string& name) { return S(otherDir.path()) + "/" + name; }
 
     // Chooses `file` as the background of the tracks frame, answering the
-    // question (if asked) with `yes`.
-    void ChooseBackground(const std::string& file, bool yes = true)
+    // question with `answer` when one is expected (unexpected, it gets No).
+    void ChooseBackground(const std::string& file, std::optional<bool> answer = std::nullopt)
     {
         dialogs.files.push_back(Q(file));
-        dialogs.answers.push_back(yes);
+        if (answer)
+            dialogs.answers.push_back(*answer);
         RunFrameDialog(w, &TRiderAzovu::Tracksframe1Click,
                        [](TForm10* f) { QTest::mouseClick(f->Button2, Qt::LeftButton); });
     }
@@ -251,7 +236,7 @@ TEST_F(FrameStyleTest, BackgroundColour)
 TEST_F(FrameStyleTest, BackgroundFileIsCopiedIntoTheAlbumDirectory)
 {
     const std::string source = InOther("sky.jpg");
-    WriteFile(source, "new picture");
+    WriteBytes(source, "new picture");
     std::string edit1;
     dialogs.files.push_back(Q(source));
     RunFrameDialog(w, &TRiderAzovu::Tracksframe1Click, [&](TForm10* f) {
@@ -262,8 +247,8 @@ TEST_F(FrameStyleTest, BackgroundFileIsCopiedIntoTheAlbumDirectory)
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(w.state.TracksStyle.HasBackImage, 1);
     EXPECT_EQ(w.state.TracksStyle.BackImage.str(), "sky.jpg");
-    EXPECT_EQ(ReadAll(InAlbum("sky.jpg")), "new picture");
-    EXPECT_EQ(ReadAll(source), "new picture");
+    EXPECT_EQ(ReadBytes(InAlbum("sky.jpg")), "new picture");
+    EXPECT_EQ(ReadBytes(source), "new picture");
     ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
     EXPECT_TRUE(dialogs.fileDialogs[0].Filter.startsWith("All (*.jpg;"));
 }
@@ -271,25 +256,25 @@ TEST_F(FrameStyleTest, BackgroundFileIsCopiedIntoTheAlbumDirectory)
 TEST_F(FrameStyleTest, ExistingFileIsReplacedOnlyAfterYes)
 {
     const std::string source = InOther("sky.jpg");
-    WriteFile(source, "new picture");
-    WriteFile(InAlbum("sky.jpg"), "old picture");
+    WriteBytes(source, "new picture");
+    WriteBytes(InAlbum("sky.jpg"), "old picture");
 
     ChooseBackground(source, false);
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_EQ(dialogs.questions[0], "Confirm|" + Q(Text(TextId::RewriteFile, LangEnglish)));
-    EXPECT_EQ(ReadAll(InAlbum("sky.jpg")), "old picture");
+    EXPECT_EQ(ReadBytes(InAlbum("sky.jpg")), "old picture");
     EXPECT_EQ(w.state.TracksStyle.BackImage.str(), "sky.jpg");
     EXPECT_EQ(w.state.TracksStyle.HasBackImage, 1);
 
     ChooseBackground(source, true);
     EXPECT_EQ(dialogs.questions.size(), 2);
-    EXPECT_EQ(ReadAll(InAlbum("sky.jpg")), "new picture");
+    EXPECT_EQ(ReadBytes(InAlbum("sky.jpg")), "new picture");
 }
 
 TEST_F(FrameStyleTest, TheSameFileIsNeitherAskedForNorDamaged)
 {
     const std::string inside = InAlbum("wall.gif");
-    WriteFile(inside, "the only copy");
+    WriteBytes(inside, "the only copy");
     fs::create_symlink(inside, InOther("link.gif"));
     fs::create_symlink(inside, InOther("wall.gif"));
     const std::string spellings[] = {
@@ -300,9 +285,9 @@ TEST_F(FrameStyleTest, TheSameFileIsNeitherAskedForNorDamaged)
     };
     for (const std::string& spelling : spellings) {
         SCOPED_TRACE(spelling);
-        ChooseBackground(spelling, true);
+        ChooseBackground(spelling);
         EXPECT_TRUE(dialogs.questions.isEmpty());
-        EXPECT_EQ(ReadAll(inside), "the only copy");
+        EXPECT_EQ(ReadBytes(inside), "the only copy");
         EXPECT_FALSE(fs::is_symlink(inside));
         EXPECT_EQ(w.state.TracksStyle.BackImage.str(), "wall.gif");
     }
@@ -312,17 +297,17 @@ TEST_F(FrameStyleTest, TheSameFileIsNeitherAskedForNorDamaged)
 
 TEST_F(FrameStyleTest, AFailedCopyLeavesTheOldFileWhole)
 {
-    WriteFile(InAlbum("gone.jpg"), "old picture");
+    WriteBytes(InAlbum("gone.jpg"), "old picture");
     ChooseBackground(InOther("gone.jpg"), true);  // the source does not exist
     EXPECT_EQ(dialogs.questions.size(), 1);
-    EXPECT_EQ(ReadAll(InAlbum("gone.jpg")), "old picture");
+    EXPECT_EQ(ReadBytes(InAlbum("gone.jpg")), "old picture");
     EXPECT_EQ(w.state.TracksStyle.BackImage.str(), "gone.jpg");
     EXPECT_EQ(std::distance(fs::directory_iterator(S(albumDir.path())), fs::directory_iterator()), 1);
 
     // No album directory at all: nothing is reported, the style names the file.
-    WriteFile(InOther("pic.jpg"), "picture");
+    WriteBytes(InOther("pic.jpg"), "picture");
     w.state.AlbumDir = S(albumDir.path()) + "/missing";
-    ChooseBackground(InOther("pic.jpg"), true);
+    ChooseBackground(InOther("pic.jpg"));
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_EQ(w.state.TracksStyle.BackImage.str(), "pic.jpg");
     EXPECT_FALSE(fs::exists(w.state.AlbumDir));
@@ -337,9 +322,9 @@ TEST_F(FrameStyleTest, LongFileNameIsCutAndCopiedUnderTheCutName)
     };
     for (const auto& c : cases) {
         const std::string source = InOther(c.name);
-        WriteFile(source, "long");
+        WriteBytes(source, "long");
         ChooseBackground(source);
         EXPECT_EQ(w.state.TracksStyle.BackImage.str(), c.stored);
-        EXPECT_EQ(ReadAll(InAlbum(c.stored)), "long");
+        EXPECT_EQ(ReadBytes(InAlbum(c.stored)), "long");
     }
 }

@@ -6,7 +6,6 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <fstream>
 #include <memory>
 
 #include "Unit12.h"
@@ -14,14 +13,12 @@
 #include "core/errors.h"
 #include "core/texts.h"
 #include "musalbum.h"
-#include "ui_helpers.h"
+#include "support/windows.h"
 
 using namespace musalbum;
 using namespace musalbum::test;
 
 namespace {
-
-QString Err(const std::string& message) { return Q(ErrorBoxText(message)); }
 
 // Ends any modal window still open after a while and fails the test, so that
 // a window that should not have opened, or not stayed, cannot hang the run.
@@ -87,7 +84,7 @@ TEST(PreviewWindow, ViewBeforeAnyIndexPageGivesText19)
         w.state.IndexPage = page;
         RunCommand(&w, [&] { w.View2Click(); });
     }
-    EXPECT_EQ(scope.dialogs.errors, QStringList({Err(w.state.T(TextId::FileError)), Err(w.state.T(TextId::FileError))}));
+    EXPECT_EQ(scope.dialogs.errors, QStringList({ErrorBox(w.state.T(TextId::FileError)), ErrorBox(w.state.T(TextId::FileError))}));
 }
 
 namespace {

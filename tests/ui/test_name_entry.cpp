@@ -7,10 +7,10 @@
 #include "Unit1.h"
 #include "core/texts.h"
 #include "musalbum.h"
-#include "ui_helpers.h"
+#include "support/windows.h"
 
 using namespace musalbum;
-using musalbum::test::OnNextModal;
+using namespace musalbum::test;
 
 TEST(NameEntry, StartTextFollowsTheModes)
 {

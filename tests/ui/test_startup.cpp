@@ -14,10 +14,10 @@
 #include "core/errors.h"
 #include "core/texts.h"
 #include "musalbum.h"
-#include "ui_helpers.h"
+#include "support/windows.h"
 
 using namespace musalbum;
-using musalbum::test::ScriptedDialogsScope;
+using namespace musalbum::test;
 
 namespace {
 

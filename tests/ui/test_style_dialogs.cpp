@@ -11,9 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "Framesize.h"
 #include "Template.h"
@@ -22,14 +20,12 @@
 #include "core/errors.h"
 #include "core/texts.h"
 #include "musalbum.h"
-#include "ui_helpers.h"
+#include "support/windows.h"
 
 using namespace musalbum;
 using namespace musalbum::test;
 
 namespace {
-
-QString Err(const std::string& message) { return Q(ErrorBoxText(message)); }
 
 // Fails the test, and ends the dialog, if it is still open after a while: a
 // button that should end the dialog then cannot hang the run.
@@ -58,14 +54,6 @@ std::pair<QString, QString> FrameSize(TRiderAzovu& w, const QString& height, con
     });
     w.Framesize1Click();
     return shown;
-}
-
-std::string ReadAll(const QString& path)
-{
-    std::ifstream in(S(path), std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 }  // namespace
@@ -114,7 +102,7 @@ TEST(FrameSizeDialog, RefusedEntriesStoreNothingAndCloseAfterTheMessage)
             scope.dialogs.errors.clear();
             auto shown = FrameSize(w, c.height, c.width);
             EXPECT_EQ(shown, std::make_pair(QString("23"), QString("36")));  // the old values
-            EXPECT_EQ(scope.dialogs.errors, QStringList{Err(c.message)});
+            EXPECT_EQ(scope.dialogs.errors, QStringList{ErrorBox(c.message)});
             EXPECT_EQ(w.state.HeaderHeight, 23);
             EXPECT_EQ(w.state.ListWidth, 36);
         }
@@ -332,10 +320,8 @@ TEST(StyleEndToEnd, ChosenStylesReachThePagesAndSurviveSaveAndOpen)
     const QString album = root.filePath("album");
     ASSERT_TRUE(QDir().mkpath(album + "/Rock"));
     ASSERT_TRUE(QDir().mkpath(root.filePath("pictures")));
-    {
-        std::ofstream(S(root.filePath("pictures/sky.jpg")), std::ios::binary) << "JPEG bytes";
-        std::ofstream(S(album + "/Rock/My Song.mp3"), std::ios::binary) << "ID3";
-    }
+    WriteBytes(root.filePath("pictures/sky.jpg"), "JPEG bytes");
+    WriteBytes(album + "/Rock/My Song.mp3", "ID3");
 
     TRiderAzovu w;
     w.state.LangIndex = LangEnglish;
@@ -387,10 +373,10 @@ TEST(StyleEndToEnd, ChosenStylesReachThePagesAndSurviveSaveAndOpen)
                                "tracks0_0.m3u"};
     std::map<QString, std::string> first;
     for (const QString& page : pages) {
-        first[page] = ReadAll(album + "/" + page);
+        first[page] = ReadBytes(album + "/" + page);
         ASSERT_FALSE(first[page].empty()) << S(page);
     }
-    EXPECT_EQ(ReadAll(album + "/sky.jpg"), "JPEG bytes");
+    EXPECT_EQ(ReadBytes(album + "/sky.jpg"), "JPEG bytes");
 
     EXPECT_TRUE(Contains(first["index.htm"], "rows='40%,*'"));
     EXPECT_TRUE(Contains(first["index.htm"], "cols='25%,*'"));
@@ -430,5 +416,5 @@ TEST(StyleEndToEnd, ChosenStylesReachThePagesAndSurviveSaveAndOpen)
     RunCommand(&w2, [&] { w2.Createwebalbum1Click(); });
     ASSERT_TRUE(dialogs.errors.isEmpty()) << S(dialogs.errors.join("; "));
     for (const QString& page : pages)
-        EXPECT_EQ(ReadAll(album + "/" + page), first[page]) << S(page);
+        EXPECT_EQ(ReadBytes(album + "/" + page), first[page]) << S(page);
 }

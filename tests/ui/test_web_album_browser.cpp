@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
@@ -19,8 +18,10 @@
 
 #include "core/web_album.h"
 #include "platform.h"
+#include "support/windows.h"
 
 using namespace musalbum;
+using namespace musalbum::test;
 
 // Readable failure messages for paths and texts.
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -63,14 +64,6 @@ bool WaitFor(QWebEnginePage& page, const QString& condition)
     return false;
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 void WriteImage(const QString& path, const char* format)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -109,9 +102,11 @@ TEST(WebAlbumBrowser, SiteWorksInABrowser)
     const QString album2 = QString::fromUtf8("Ночной концерт");
     const QString song2 = QString::fromUtf8("Песня один");
     const QString file2 = QString::fromUtf8("Рок/Песня один.mp3");
-    WriteFile(root + "/Rock/My Song.mp3", "ID3 first");
-    WriteFile(root + "/Rock/Second #2.mp3", "ID3 second");
-    WriteFile(root + "/" + file2, "ID3 third");
+    for (const QString& folder : {root + "/Rock", QFileInfo(root + "/" + file2).absolutePath()})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    WriteBytes(root + "/Rock/My Song.mp3", "ID3 first");
+    WriteBytes(root + "/Rock/Second #2.mp3", "ID3 second");
+    WriteBytes(root + "/" + file2, "ID3 third");
     WriteImage(root + "/Covers/Front Side.jpg", "JPG");
     WriteImage(root + "/my back.png", "PNG");
 
@@ -219,11 +214,12 @@ TEST(WebAlbumBrowser, OddNamesLinkTheirFiles)
     // Each song is a page naming itself, so following its link shows which file opened.
     const QStringList songs = {"Op.27:No.2 Moonlight.htm", "javascript:x.htm", "Rock/..\\..\\x.htm",
                                "Rock\\y.htm"};
+    ASSERT_TRUE(QDir().mkpath(root + "/Rock"));
     for (const QString& song : songs)
-        WriteFile(root + "/" + song, "<html><body>" + song.toUtf8() + "</body></html>");
+        WriteBytes(root + "/" + song, "<html><body>" + song.toUtf8().toStdString() + "</body></html>");
     // What the names would wrongly reach: backslashes read as folders.
-    WriteFile(dir.path() + "/x.htm", "<html><body>wrong file</body></html>");
-    WriteFile(root + "/Rock/y.htm", "<html><body>wrong file</body></html>");
+    WriteBytes(dir.path() + "/x.htm", "<html><body>wrong file</body></html>");
+    WriteBytes(root + "/Rock/y.htm", "<html><body>wrong file</body></html>");
     WriteImage(root + "/Cover:1\\front.png", "PNG");
     WriteImage(root + "/back:1.png", "PNG");
 

@@ -8,14 +8,12 @@
 #include "core/errors.h"
 #include "core/web_album.h"
 #include "musalbum.h"
-#include "ui_helpers.h"
+#include "support/windows.h"
 
 using namespace musalbum;
-using musalbum::test::ScriptedDialogsScope;
+using namespace musalbum::test;
 
 namespace {
-
-QString Err(const std::string& message) { return Q(ErrorBoxText(message)); }
 
 void AddCatalog(State& s)
 {
@@ -53,7 +51,7 @@ TEST(WebAlbumCommand, NotEnoughDataOpensNoDialog)
     w.state.AlbumDirSet = true;
     RunCommand(&w, [&] { w.Createwebalbum1Click(); });
 
-    EXPECT_EQ(scope.dialogs.errors, QStringList({Err(w.state.T(TextId::NotEnoughData)), Err(w.state.T(TextId::NotEnoughData))}));
+    EXPECT_EQ(scope.dialogs.errors, QStringList({ErrorBox(w.state.T(TextId::NotEnoughData)), ErrorBox(w.state.T(TextId::NotEnoughData))}));
     EXPECT_TRUE(scope.dialogs.fileDialogs.empty());
     EXPECT_TRUE(Entries(dir.path()).isEmpty());
     EXPECT_TRUE(w.state.IndexPage.empty());
@@ -106,9 +104,8 @@ TEST(WebAlbumCommand, WritesTheSiteAndRemembersTheName)
     EXPECT_EQ(w.state.IndexPage, S(index));
     EXPECT_EQ(Entries(one), QStringList({"cddisk.gif", "head.htm", "index.htm", "list.htm", "tracks.htm",
                                          "tracks0_0.htm", "tracks0_0.m3u"}));
-    QFile page(one + "/tracks0_0.htm");
-    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(page.readAll().contains("<a href=Rock/My%20Song.mp3>1. My Song</a><br>\r\n"));
+    EXPECT_NE(ReadBytes(one + "/tracks0_0.htm").find("<a href=Rock/My%20Song.mp3>1. My Song</a><br>\r\n"),
+              std::string::npos);
 
     // The next run starts in the album directory of its time, with the last name.
     w.state.AlbumDir = S(two);
@@ -138,7 +135,7 @@ TEST(WebAlbumCommand, FailingFileStopsTheCommand)
     scope.dialogs.files = {index};
     QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
 
-    EXPECT_EQ(scope.dialogs.errors, QStringList{Err("Cannot create file " + S(gone) + "/head.htm")});
+    EXPECT_EQ(scope.dialogs.errors, QStringList{ErrorBox("Cannot create file " + S(gone) + "/head.htm")});
     EXPECT_EQ(w.state.IndexPage, S(index));
     EXPECT_EQ(Entries(dir.path()), QStringList{"index.htm"});
 }

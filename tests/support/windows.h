@@ -1,19 +1,18 @@
-// Shared helpers of the window tests: answering modal dialogs, scripted system dialogs.
+// Test support for the window tests: answering modal dialogs, scripted system
+// dialogs, the error box's text.
 #pragma once
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <QtTest/QTest>
-
-#include "Unit1.h"
 #include "platform.h"
+#include "support/files.h"
 
 namespace musalbum::test {
 
@@ -42,27 +41,26 @@ void OnNextModal(std::function<void(W*)> act)
 
 // Answers the next name entry dialog as a user does: replaces the edit box's
 // text by typing and clicks OK.
-inline void AnswerName(const QString& text)
-{
-    OnNextModal<TAddName>([text](TAddName* d) {
-        d->Edit1->selectAll();
-        QTest::keyClick(d->Edit1, Qt::Key_Delete);
-        QTest::keyClicks(d->Edit1, text);
-        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
-    });
-}
+void AnswerName(const QString& text);
 
 // Clicks Cancel in the next name entry dialog.
-inline void CancelName()
-{
-    OnNextModal<TAddName>([](TAddName* d) { QTest::mouseClick(d->BitBtn2, Qt::LeftButton); });
-}
+void CancelName();
 
-// Installs scripted system dialogs for the life of a test.
+// Installs scripted system dialogs for the life of a test. A preset answer no
+// dialog took fails the test: the dialog it was meant for never showed.
 struct ScriptedDialogsScope {
     ScriptedDialogs dialogs;
-    ScriptedDialogsScope() { SystemDialogs::setInstance(&dialogs); }
-    ~ScriptedDialogsScope() { SystemDialogs::setInstance(nullptr); }
+    ScriptedDialogsScope();
+    ~ScriptedDialogsScope();
+    ScriptedDialogsScope(const ScriptedDialogsScope&) = delete;
+    ScriptedDialogsScope& operator=(const ScriptedDialogsScope&) = delete;
 };
+
+// Whole-file reads and writes by a path as the windows hold it.
+std::string ReadBytes(const QString& path);
+void WriteBytes(const QString& path, const std::string& bytes);
+
+// The text the error box shows for a message of the program.
+QString ErrorBox(const std::string& message);
 
 }  // namespace musalbum::test
