@@ -15,8 +15,8 @@
 #include "core/texts.h"
 #include "musalbum.h"
 #include "startup.h"
-#include "tests/core/temp_files.h"
-#include "ui_helpers.h"
+#include "support/files.h"
+#include "support/windows.h"
 
 using namespace musalbum;
 
