@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include <QIcon>
+
 #include "core/errors.h"
 #include "design.h"
 #include "platform.h"
@@ -15,6 +17,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName("Rider azovu");
     // Lets the desktop match the window to its entry (and so to its icon).
     setDesktopFileName(DesktopId);
+    // The installed icon, for window lists that do not look at the entry.
+    setWindowIcon(QIcon::fromTheme(DesktopId));
     // The windows name the classic dialog font; its closest metric twin here is
     // the Arial-compatible face.
     QFont::insertSubstitutions(ClassicFontFamily, {"Liberation Sans", "Arial"});

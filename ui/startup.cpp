@@ -29,7 +29,7 @@ StartArguments ParseStartArguments(const std::vector<std::string>& args)
 
 std::string UsageText()
 {
-    return Text(TextId::Usage, DetectLanguage(SystemLanguageNames()));
+    return Text(TextId::Usage, LocaleLanguage());
 }
 
 void StartWindow(TRiderAzovu& window, const std::optional<std::string>& file)

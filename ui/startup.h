@@ -18,7 +18,7 @@ struct StartArguments {
 // ends the options.
 StartArguments ParseStartArguments(const std::vector<std::string>& args);
 
-// The usage, in the interface language of the environment.
+// The usage, in the language of the locale (as the command-line tools speak).
 std::string UsageText();
 
 // Shows the window; with a file, opens it as File, Open does once the event

@@ -3,7 +3,7 @@
 #   desktop_test.sh install BUILD PREFIX      cmake --install into a fresh PREFIX
 #   desktop_test.sh files PREFIX LIST         every file of LIST in place, nothing else
 #   desktop_test.sh validate PREFIX           the validators and the entry's cross-references
-#   desktop_test.sh mime PREFIX FILE TYPE     FILE is of TYPE once PREFIX's MIME data is known
+#   desktop_test.sh mime PREFIX FILE TYPE     FILE is of TYPE with PREFIX's MIME package, not without
 #   desktop_test.sh program PREFIX            the installed programs start and take arguments
 #   desktop_test.sh package BUILD DIR LIST    a .deb built in DIR holds every file of LIST
 set -eu
@@ -71,24 +71,41 @@ mime)
   prefix=$2 file=$3 want=$4
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
-  # Nothing claims the name before our package is known...
-  mkdir -p "$scratch/home" "$scratch/share"
-  cp -R "$prefix/share/mime" "$scratch/share/"
-  export XDG_DATA_HOME="$scratch/home" XDG_DATA_DIRS="/usr/share"
-  before=$(gio info -a standard::content-type "$file" | sed -n 's/.*standard::content-type: //p')
-  [ "$before" != "$want" ] || fail "the system already names $file $want"
-  # ...and both ways of asking name our type after update-mime-database.
-  update-mime-database "$scratch/share/mime"
-  export XDG_DATA_DIRS="$scratch/share:/usr/share"
-  got=$(gio info -a standard::content-type "$file" | sed -n 's/.*standard::content-type: //p')
-  [ "$got" = "$want" ] || fail "gio says $got"
-  got=$(XDG_CURRENT_DESKTOP= xdg-mime query filetype "$file")
-  [ "$got" = "$want" ] || fail "xdg-mime says $got"
+  ours=$(ls "$prefix"/share/mime/packages/*.xml)
+  # Two databases from Debian's MIME packages (without ours, should this
+  # machine have the program installed): as they are, and with our package.
+  for db in debian ours; do
+    mkdir -p "$scratch/$db/mime/packages"
+    for p in /usr/share/mime/packages/*.xml; do
+      [ "$(basename "$p")" = "$(basename "$ours")" ] || cp "$p" "$scratch/$db/mime/packages/"
+    done
+  done
+  cp "$ours" "$scratch/ours/mime/packages/"
+  mkdir -p "$scratch/home"
+  # No fsync of the scratch databases: they are thrown away.
+  export XDG_DATA_HOME="$scratch/home" XDG_CURRENT_DESKTOP= PKGSYSTEM_ENABLE_FSYNC=0
+  for db in debian ours; do
+    update-mime-database "$scratch/$db/mime"
+    gio=$(XDG_DATA_DIRS="$scratch/$db" gio info -a standard::content-type "$file" |
+          sed -n 's/.*standard::content-type: //p')
+    xdg=$(XDG_DATA_DIRS="$scratch/$db" xdg-mime query filetype "$file")
+    if [ $db = debian ]; then
+      # Nothing of Debian's claims the name.
+      [ "$gio" != "$want" ] && [ "$xdg" != "$want" ] || fail "Debian's database names $file $want"
+    else
+      [ "$gio" = "$want" ] || fail "gio says $gio"
+      [ "$xdg" = "$want" ] || fail "xdg-mime says $xdg"
+    fi
+  done
   ;;
 program)
   prefix=$2
-  out=$("$prefix/bin/musalbum" --help) || fail "musalbum --help exits non-zero"
-  echo "$out" | grep -q "musalbum \[" || fail "no usage: $out"
+  # The usage needs no display.
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 "$prefix/bin/musalbum" --help) ||
+    fail "musalbum --help exits non-zero"
+  echo "$out" | grep -q "^Usage: musalbum \[ALBUM_FILE\]" || fail "no usage: $out"
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=ru_RU.UTF-8 "$prefix/bin/musalbum" -h) || fail "musalbum -h"
+  echo "$out" | grep -q "^Запуск: musalbum" || fail "no Russian usage: $out"
   status=0
   "$prefix/bin/musalbum" --no-such-option 2>/dev/null || status=$?
   [ "$status" = 2 ] || fail "a wrong option exits with $status"

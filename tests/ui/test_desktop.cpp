@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -11,7 +12,6 @@
 #include <unistd.h>
 
 #include "application.h"
-#include "core/errors.h"
 #include "core/texts.h"
 #include "musalbum.h"
 #include "startup.h"
@@ -123,7 +123,7 @@ Outcome OpenAtStart(const std::string& name)
     return OutcomeOf(w, scope.dialogs);
 }
 
-std::string Error(TextId text) { return ErrorBoxText(Text(text, DetectLanguage(SystemLanguageNames()))); }
+QString Error(TextId text) { return test::ErrorBox(Text(text, DetectLanguage(SystemLanguageNames()))); }
 
 }  // namespace
 
@@ -186,7 +186,7 @@ TEST(StartWithFile, FailuresAreThoseOfFileOpenOverTheWindow)
     CurrentDirScope here(dir.path.string());
 
     Outcome missing = OpenAtStart("no such file.mal");
-    EXPECT_EQ(missing.errors, QStringList{Q(Error(TextId::FileError))});
+    EXPECT_EQ(missing.errors, QStringList{Error(TextId::FileError)});
     EXPECT_EQ(missing.caption, "RiderAzovu");
     EXPECT_TRUE(missing.artists.isEmpty());
     EXPECT_EQ(missing.artistCount, 0);
@@ -194,16 +194,16 @@ TEST(StartWithFile, FailuresAreThoseOfFileOpenOverTheWindow)
     EXPECT_EQ(missing, OpenThroughMenu("no such file.mal"));
 
     Outcome damaged = OpenAtStart("short.mal");
-    EXPECT_EQ(damaged.errors, QStringList{Q(Error(TextId::FileError))});
+    EXPECT_EQ(damaged.errors, QStringList{Error(TextId::FileError)});
     EXPECT_EQ(damaged, OpenThroughMenu("short.mal"));
 
     Outcome version = OpenAtStart("v2.mal");
-    EXPECT_EQ(version.errors, QStringList{Q(Error(TextId::InvalidFileVersion))});
+    EXPECT_EQ(version.errors, QStringList{Error(TextId::InvalidFileVersion)});
     EXPECT_EQ(version.caption, "Music Album   v2.mal");
     EXPECT_EQ(version, OpenThroughMenu("v2.mal"));
 
     // A folder is no album file.
-    EXPECT_EQ(OpenAtStart(dir.path.string()).errors, QStringList{Q(Error(TextId::FileError))});
+    EXPECT_EQ(OpenAtStart(dir.path.string()).errors, QStringList{Error(TextId::FileError)});
 }
 
 TEST(DroppedFile, OneLocalFileAsItsBytes)
@@ -268,5 +268,10 @@ TEST(DroppedFile, OpensAsFileOpenDoes)
 TEST(DesktopEntry, TheWindowNamesItsEntry)
 {
     EXPECT_EQ(QGuiApplication::desktopFileName(), DesktopId);
-    EXPECT_TRUE(QFileInfo::exists(MUSALBUM_SOURCE_DIR "/packaging/" + QString(DesktopId) + ".desktop"));
+    QFile entry(MUSALBUM_SOURCE_DIR "/packaging/" + QString(DesktopId) + ".desktop");
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text)) << entry.fileName().toStdString();
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split('\n');
+    EXPECT_TRUE(lines.contains("Icon=" + QString(DesktopId)));
+    // Window lists on X11 match the window's class, which Qt takes from the application name.
+    EXPECT_TRUE(lines.contains("StartupWMClass=" + QCoreApplication::applicationName()));
 }
