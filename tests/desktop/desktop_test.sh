@@ -59,6 +59,9 @@ validate)
   [ "$(entry "$desktop" Icon)" = "$id" ] || fail "Icon is not $id"
   [ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no icon $id"
   [ "$(entry "$desktop" Exec)" = "musalbum %f" ] || fail "Exec"
+  for program in "$prefix"/bin/*; do
+    grep -q "<binary>$(basename "$program")</binary>" "$metainfo" || fail "metainfo lacks $program"
+  done
   [ -x "$prefix/bin/$(entry "$desktop" TryExec)" ] || fail "TryExec names no installed program"
   # The entry, the metainfo and the MIME package name one type, whose icon is installed.
   type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$prefix"/share/mime/packages/*.xml)
