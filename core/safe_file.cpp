@@ -1,13 +1,23 @@
 #include "safe_file.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/fsuid.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include "paths.h"
 
@@ -15,13 +25,560 @@ namespace musalbum {
 
 namespace {
 
-std::string JoinPath(const std::string& dir, const std::string& name)
+std::atomic<WriteStepHook> g_hook{nullptr};
+std::atomic<bool> g_namedTemporaries{false};  // tests: as where O_TMPFILE is refused
+std::atomic<unsigned> g_tempCounter{0};
+
+// Before every change to the file system (tests kill the process here).
+inline void Step()
 {
-    if (dir.empty())
-        return name;
-    if (dir.back() == '/')
-        return dir + name;
-    return dir + "/" + name;
+    if (WriteStepHook h = g_hook.load(std::memory_order_relaxed))
+        h();
+}
+
+constexpr const char TempPrefix[] = ".musalbum-tmp.";  // + pid + "." + counter
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(Fd&& o) noexcept : m_fd(o.release()) {}
+    Fd& operator=(Fd&& o) noexcept
+    {
+        reset(o.release());
+        return *this;
+    }
+    int get() const { return m_fd; }
+    bool ok() const { return m_fd >= 0; }
+    int release()
+    {
+        int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    // Closing is the last chance to hear of a failed write.
+    bool close()
+    {
+        int fd = release();
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+bool PwriteAll(int fd, const char* p, std::size_t left, off_t at)
+{
+    while (left > 0) {
+        Step();
+        ssize_t n = ::pwrite(fd, p, left, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        at += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool WriteWhole(int fd, std::string_view bytes) { return PwriteAll(fd, bytes.data(), bytes.size(), 0); }
+
+bool ReadAt(int fd, char* p, std::size_t size, off_t at)
+{
+    while (size > 0) {
+        ssize_t n = ::pread(fd, p, size, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Whether the open file (of the bytes' size) holds exactly the bytes.
+bool HoldsBytes(int fd, std::string_view bytes)
+{
+    if (bytes.empty())
+        return true;
+    if (bytes.size() > (std::size_t(1) << 20)) {
+        void* map = ::mmap(nullptr, bytes.size(), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map == MAP_FAILED)
+            return false;
+        bool same = std::memcmp(map, bytes.data(), bytes.size()) == 0;
+        ::munmap(map, bytes.size());
+        return same;
+    }
+    thread_local std::vector<char> buffer;
+    if (buffer.size() < bytes.size())
+        buffer.resize(std::max<std::size_t>(bytes.size(), 64 * 1024));
+    // One read for the whole file; a file that changes meanwhile just compares unequal.
+    ssize_t n = ::pread(fd, buffer.data(), bytes.size(), 0);
+    if (n != static_cast<ssize_t>(bytes.size()))
+        return n >= 0 && ReadAt(fd, buffer.data(), bytes.size(), 0) &&
+               std::memcmp(buffer.data(), bytes.data(), bytes.size()) == 0;
+    return std::memcmp(buffer.data(), bytes.data(), bytes.size()) == 0;
+}
+
+bool ProcessGone(long pid) { return pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
+
+// Digits from p up to end as a number; -1 unless all digits (and not too many).
+long Number(const char* p, const char* end)
+{
+    if (p == end || end - p > 9)
+        return -1;
+    long n = 0;
+    for (; p < end; ++p) {
+        if (*p < '0' || *p > '9')
+            return -1;
+        n = n * 10 + (*p - '0');
+    }
+    return n;
+}
+
+// A temporary of this program whose writer no longer runs: ".musalbum-tmp.PID.N",
+// or ".NAME.tmpPID-N" as earlier versions named them.
+bool StaleTemporary(const char* name)
+{
+    std::size_t len = std::strlen(name);
+    const char* end = name + len;
+    if (name[0] != '.')
+        return false;
+    if (std::strncmp(name, TempPrefix, sizeof TempPrefix - 1) == 0) {
+        const char* pid = name + sizeof TempPrefix - 1;
+        const char* dot = std::strchr(pid, '.');
+        return dot && Number(dot + 1, end) >= 0 && ProcessGone(Number(pid, dot));
+    }
+    const char* dash = std::strrchr(name, '-');
+    if (!dash || Number(dash + 1, end) < 0)
+        return false;
+    const char* pid = dash;
+    while (pid > name && pid[-1] >= '0' && pid[-1] <= '9')
+        --pid;
+    return pid - name >= 6 && std::strncmp(pid - 4, ".tmp", 4) == 0 && ProcessGone(Number(pid, dash));
+}
+
+// The process's file-system user: the rights the kernel checks, its groups.
+struct User {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
+
+    static User Current()
+    {
+        User u;
+        u.uid = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+        u.gid = static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1)));
+        int n = ::getgroups(0, nullptr);
+        if (n > 0) {
+            u.groups.resize(std::size_t(n));
+            n = ::getgroups(n, u.groups.data());
+            u.groups.resize(n > 0 ? std::size_t(n) : 0);
+        }
+        return u;
+    }
+    bool root() const { return uid == 0; }
+    bool member(gid_t g) const
+    {
+        if (g == gid)
+            return true;
+        for (gid_t x : groups)
+            if (x == g)
+                return true;
+        return false;
+    }
+    // The file's rights for this user's class, as a person reads them: root is
+    // held to them too, so a read-only file stays read-only. Rights given by an
+    // access list count for others.
+    bool mayWrite(const struct stat& st, int dirfd, const char* name) const
+    {
+        mode_t bit = st.st_uid == uid ? S_IWUSR : member(st.st_gid) ? S_IWGRP : S_IWOTH;
+        if (st.st_mode & bit)
+            return true;
+        return !root() && ::faccessat(dirfd, name, W_OK, AT_EACCESS) == 0;
+    }
+    // A new file of this user can be given the old one's owner and group.
+    bool canKeepOwner(const struct stat& st) const { return root() || (st.st_uid == uid && member(st.st_gid)); }
+};
+
+mode_t Umask()
+{
+    // Read, not set: setting it races with other threads creating files.
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            unsigned mask = 0;
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+                std::fclose(f);
+                return mode_t(mask);
+            }
+        }
+        std::fclose(f);
+    }
+    return 022;
+}
+
+void CopyExtendedAttributes(int from, int to)
+{
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size <= 0)
+        return;
+    std::vector<char> names(std::size_t(size) + 1);
+    size = ::flistxattr(from, names.data(), names.size());
+    if (size <= 0)
+        return;
+    std::vector<char> value;
+    for (const char* n = names.data(); n < names.data() + size; n += std::strlen(n) + 1) {
+        ssize_t v = ::fgetxattr(from, n, nullptr, 0);
+        if (v < 0)
+            continue;
+        value.resize(std::size_t(v) + 1);
+        v = ::fgetxattr(from, n, value.data(), value.size());
+        if (v >= 0) {
+            Step();
+            // Some names only the system may set (a security label): best effort.
+            (void)::fsetxattr(to, n, value.data(), std::size_t(v), 0);
+        }
+    }
+}
+
+std::string NextTempName()
+{
+    return TempPrefix + std::to_string(::getpid()) + "." + std::to_string(g_tempCounter.fetch_add(1));
+}
+
+// A new file that has no name yet: unnamed (O_TMPFILE) where the file system
+// allows, else under a temporary name of mode 0600.
+struct NewFile {
+    Fd fd;
+    std::string tempName;  // empty while unnamed
+};
+
+enum class Made { Ok, NoRoom, Failed };
+
+Made MakeNewFile(int dirfd, mode_t mode, NewFile& out)
+{
+    if (!g_namedTemporaries.load(std::memory_order_relaxed)) {
+        Step();
+        int fd = ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            out.fd.reset(fd);
+            return Made::Ok;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return Made::Failed;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = NextTempName();
+        Step();
+        int fd = ::openat(dirfd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            out.fd.reset(fd);
+            out.tempName = std::move(temp);
+            return Made::Ok;
+        }
+        if (errno != EEXIST)
+            return Made::Failed;
+    }
+    return Made::Failed;
+}
+
+void Discard(int dirfd, NewFile& f)
+{
+    f.fd.reset();
+    if (!f.tempName.empty()) {
+        Step();
+        ::unlinkat(dirfd, f.tempName.c_str(), 0);
+        f.tempName.clear();
+    }
+}
+
+std::atomic<int> g_emptyPathLink{1};  // linkat(AT_EMPTY_PATH) allowed here: 1 yes, 0 no
+
+// Gives the unnamed file a name; false with errno set.
+bool LinkUnnamed(int fd, int dirfd, const char* name)
+{
+    Step();
+    if (g_emptyPathLink.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", dirfd, name, AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != EPERM && errno != ENOENT && errno != EINVAL)
+            return false;
+        g_emptyPathLink.store(0, std::memory_order_relaxed);
+    }
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, proc, dirfd, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Puts a whole new file under name, replacing what is there when replace is set
+// (else failing with EEXIST). The temporary name, if any, lives only for an instant.
+bool PutInPlace(int dirfd, NewFile& f, const char* name, bool replace)
+{
+    if (f.tempName.empty()) {
+        if (!replace)
+            return LinkUnnamed(f.fd.get(), dirfd, name);
+        // No call replaces a name with an unnamed file: link it under a
+        // temporary name, then rename that over the old file.
+        std::string temp = NextTempName();
+        if (!LinkUnnamed(f.fd.get(), dirfd, temp.c_str()))
+            return false;
+        f.tempName = std::move(temp);
+    }
+    Step();
+    if (replace) {
+        if (::renameat(dirfd, f.tempName.c_str(), dirfd, name) != 0)
+            return false;
+    } else if (::linkat(dirfd, f.tempName.c_str(), dirfd, name, 0) == 0) {
+        Step();
+        ::unlinkat(dirfd, f.tempName.c_str(), 0);
+    } else if (errno == EEXIST || ::renameat2(dirfd, f.tempName.c_str(), dirfd, name, RENAME_NOREPLACE) != 0) {
+        // A file system without hard links: a rename that refuses to replace.
+        return false;
+    }
+    f.tempName.clear();
+    return true;
+}
+
+void SyncFolder(int dirfd)
+{
+    // A folder opened with O_PATH cannot be flushed: open it for reading.
+    int fd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+class Writer {
+public:
+    Writer(const WriteOptions& o) : m_options(o), m_user(User::Current()) {}
+    WriteStatus write(int dirfd, std::string name, std::string_view bytes, Presence presence);
+
+private:
+    enum class NewResult { Done, Exists };
+    WriteStatus existing(int dirfd, const std::string& name, Fd file, std::string_view bytes);
+    WriteStatus create(int dirfd, const std::string& name, std::string_view bytes, mode_t mode, bool& exists);
+    WriteStatus replace(int dirfd, const std::string& name, int oldFd, const struct stat& st, std::string_view bytes);
+    WriteStatus inPlace(int dirfd, const std::string& name, int oldFd, const struct stat& st, std::string_view bytes);
+
+    WriteOptions m_options;
+    User m_user;
+};
+
+// The folder and name a symbolic link points to; false if it cannot lead to a file.
+bool FollowLink(int dirfd, std::string& name, Fd& folder)
+{
+    char target[PATH_MAX];
+    ssize_t n = ::readlinkat(dirfd, name.c_str(), target, sizeof target);
+    if (n <= 0 || n >= ssize_t(sizeof target))
+        return false;
+    std::string where, last;
+    SplitPath(std::string(target, std::size_t(n)), where, last);
+    if (last.empty() || last == "." || last == "..")
+        return false;
+    int fd = ::openat(dirfd, where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::openat(dirfd, where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    folder.reset(fd);
+    name = std::move(last);
+    return true;
+}
+
+WriteStatus Writer::write(int dirfd, std::string name, std::string_view bytes, Presence presence)
+{
+    Fd linkFolder;
+    for (int hop = 0; hop < 40; ++hop) {
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+            return WriteStatus::CannotCreate;
+        if (presence != Presence::Absent) {
+            int fd = ::openat(dirfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd >= 0)
+                return existing(dirfd, name, Fd(fd), bytes);
+            if (errno == ELOOP) {
+                // A symbolic link stays; what it names (maybe nothing yet) is written.
+                if (!FollowLink(dirfd, name, linkFolder))
+                    return WriteStatus::CannotCreate;
+                dirfd = linkFolder.get();
+                presence = Presence::Unknown;
+                continue;
+            }
+            if (errno == EACCES) {
+                // There, but not readable: compared with nothing, replaced if it may be written.
+                struct stat st {};
+                if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    return existing(dirfd, name, Fd(), bytes);
+            }
+            if (errno != ENOENT)
+                return WriteStatus::CannotCreate;
+        }
+        bool exists = false;
+        WriteStatus status = create(dirfd, name, bytes, 0666, exists);
+        if (!exists)
+            return status;
+        presence = Presence::Unknown;  // a file came meanwhile
+    }
+    return WriteStatus::CannotCreate;
+}
+
+WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, std::string_view bytes)
+{
+    struct stat st {};
+    int r = file.ok() ? ::fstat(file.get(), &st) : ::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    if (r != 0 || !S_ISREG(st.st_mode))
+        return WriteStatus::CannotCreate;
+    if (m_options.protect == FileId{st.st_dev, st.st_ino, true})
+        return WriteStatus::Protected;
+    if (!m_user.mayWrite(st, dirfd, name.c_str()))
+        return WriteStatus::NotWritable;
+    if (file.ok() && std::size_t(st.st_size) == bytes.size() && HoldsBytes(file.get(), bytes))
+        return WriteStatus::Unchanged;
+    return replace(dirfd, name, file.get(), st, bytes);
+}
+
+WriteStatus Writer::create(int dirfd, const std::string& name, std::string_view bytes, mode_t mode, bool& exists)
+{
+    NewFile f;
+    // Unnamed, the file takes its final mode at once (the umask and the folder's
+    // default access list apply); a named temporary stays 0600 until it is whole.
+    if (MakeNewFile(dirfd, mode, f) != Made::Ok)
+        return WriteStatus::CannotCreate;
+    bool ok = WriteWhole(f.fd.get(), bytes);
+    if (ok && !f.tempName.empty()) {
+        Step();
+        ok = ::fchmod(f.fd.get(), mode & ~Umask()) == 0;
+    }
+    if (ok && m_options.durable)
+        ok = ::fsync(f.fd.get()) == 0;
+    if (!ok) {
+        Discard(dirfd, f);
+        return WriteStatus::WriteFailed;
+    }
+    if (!PutInPlace(dirfd, f, name.c_str(), false)) {
+        exists = errno == EEXIST;
+        Discard(dirfd, f);
+        return WriteStatus::CannotCreate;
+    }
+    if (!f.fd.close())
+        return WriteStatus::WriteFailed;  // rare: the bytes were not all kept
+    if (m_options.durable)
+        SyncFolder(dirfd);
+    return WriteStatus::Written;
+}
+
+WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const struct stat& st, std::string_view bytes)
+{
+    if (!m_user.canKeepOwner(st))
+        return inPlace(dirfd, name, oldFd, st, bytes);
+    NewFile f;
+    if (MakeNewFile(dirfd, 0600, f) != Made::Ok)
+        return WriteStatus::CannotCreate;
+    bool ok = WriteWhole(f.fd.get(), bytes);
+    if (ok) {
+        Step();
+        if (::fchown(f.fd.get(), st.st_uid, st.st_gid) != 0) {
+            Discard(dirfd, f);
+            return inPlace(dirfd, name, oldFd, st, bytes);
+        }
+        if (oldFd >= 0)
+            CopyExtendedAttributes(oldFd, f.fd.get());
+        Step();
+        ok = ::fchmod(f.fd.get(), st.st_mode & 07777) == 0;
+    }
+    if (ok && m_options.durable)
+        ok = ::fsync(f.fd.get()) == 0;
+    if (!ok) {
+        Discard(dirfd, f);
+        return WriteStatus::WriteFailed;
+    }
+    if (!PutInPlace(dirfd, f, name.c_str(), true)) {
+        Discard(dirfd, f);
+        return WriteStatus::CannotCreate;
+    }
+    if (!f.fd.close())
+        return WriteStatus::WriteFailed;
+    if (m_options.durable)
+        SyncFolder(dirfd);
+    return WriteStatus::Written;
+}
+
+// The name of the whole copy kept while a file is written in place: NAME~, cut
+// to the longest name the file system takes.
+std::string BackupName(const std::string& name)
+{
+    std::string cut = name.substr(0, std::min<std::size_t>(name.size(), NAME_MAX - 1));
+    while (!cut.empty() && cut.size() < name.size() && (static_cast<unsigned char>(name[cut.size()]) & 0xC0) == 0x80)
+        cut.pop_back();  // never half a character
+    return cut + "~";
+}
+
+// A file whose owner a new file could not keep (another user's, shared through
+// its group) is written where it is, as a careful editor does: first a whole
+// copy of it beside it, flushed, then the new bytes over the old, every write
+// checked; on failure the old bytes go back. The copy is removed once the file
+// is whole; it stays only if the program dies half way.
+WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
+                            std::string_view bytes)
+{
+    if (oldFd < 0)
+        return WriteStatus::CannotCreate;
+    std::string old(std::size_t(st.st_size), '\0');
+    if (!ReadAt(oldFd, old.data(), old.size(), 0))
+        return WriteStatus::CannotCreate;
+    const std::string backup = BackupName(name);
+    {
+        Step();
+        if (::unlinkat(dirfd, backup.c_str(), 0) != 0 && errno != ENOENT)
+            return WriteStatus::CannotCreate;
+        WriteOptions o;
+        o.durable = true;
+        Writer copy(o);
+        bool exists = false;
+        if (copy.create(dirfd, backup, old, 0600, exists) != WriteStatus::Written)
+            return WriteStatus::CannotCreate;
+    }
+    auto dropBackup = [&] {
+        Step();
+        ::unlinkat(dirfd, backup.c_str(), 0);
+    };
+    Step();
+    Fd out(::openat(dirfd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat now {};
+    if (!out.ok() || ::fstat(out.get(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        dropBackup();
+        return WriteStatus::CannotCreate;
+    }
+    bool ok = PwriteAll(out.get(), bytes.data(), bytes.size(), 0);
+    if (ok) {
+        Step();
+        ok = ::ftruncate(out.get(), off_t(bytes.size())) == 0;
+    }
+    ok = ok && ::fsync(out.get()) == 0;
+    if (!ok) {
+        // The old bytes fit where they were: put them back.
+        bool restored = PwriteAll(out.get(), old.data(), old.size(), 0) &&
+                        ::ftruncate(out.get(), off_t(old.size())) == 0 && ::fsync(out.get()) == 0;
+        if (restored)
+            dropBackup();
+        return WriteStatus::WriteFailed;
+    }
+    if (!out.close())
+        return WriteStatus::WriteFailed;
+    dropBackup();
+    return WriteStatus::Written;
 }
 
 }  // namespace
@@ -42,71 +599,76 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes, bool durable)
+FileId IdentifyFile(const std::string& path)
 {
-    if (!durable) {
-        // A new site file has nothing to keep: it is written in place, as cheaply
-        // as any file, and removed again unless written whole.
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            bool ok = WriteAll(fd, bytes);
-            ok = (::close(fd) == 0) && ok;
-            if (ok)
-                return ReplaceResult::Ok;
-            ::unlink(path.c_str());
-            return ReplaceResult::WriteFailed;
-        }
-        if (errno != EEXIST)
-            return ReplaceResult::CannotCreate;
-    }
-    std::string target = path;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    bool existed = ::stat(target.c_str(), &st) == 0;
-    if (existed && !S_ISREG(st.st_mode))
-        return ReplaceResult::CannotCreate;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino, true};
+}
 
-    std::string dir = FolderOfFile(target);
-    std::string hidden = "." + FileNameOnly(target) + ".tmp" + std::to_string(::getpid()) + "-";
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = JoinPath(dir, hidden + std::to_string(attempt));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return ReplaceResult::CannotCreate;
+void SplitPath(const std::string& path, std::string& folder, std::string& name)
+{
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+        name = path;
+        return;
     }
+    folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    name = path.substr(slash + 1);
+}
+
+WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes, const WriteOptions& options,
+                        Presence presence)
+{
+    return Writer(options).write(dirfd, name, bytes, presence);
+}
+
+WriteStatus WriteFile(const std::string& path, std::string_view bytes, const WriteOptions& options)
+{
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    Folder f(folder);
+    if (!f.ok())
+        return WriteStatus::CannotCreate;
+    return WriteFileAt(f.fd(), name, bytes, options);
+}
+
+Folder::Folder(const std::string& path)
+{
+    m_fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0 && errno == EACCES)
+        m_fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+Folder::~Folder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void RemoveStaleTemporaries(int dirfd)
+{
+    int fd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return ReplaceResult::CannotCreate;
-    if (existed) {
-        // Keep the old file's owner and rights; best effort.
-        (void)!::fchown(fd, st.st_uid, st.st_gid);
-        (void)!::fchmod(fd, st.st_mode & 07777);
+        return;
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return;
     }
-    bool ok = WriteAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return ReplaceResult::WriteFailed;
+    while (dirent* e = ::readdir(d))
+        RemoveIfStaleTemporary(dirfd, e->d_name);
+    ::closedir(d);
+}
+
+void RemoveIfStaleTemporary(int dirfd, const char* name)
+{
+    if (name[0] == '.' && StaleTemporary(name)) {
+        Step();
+        ::unlinkat(dirfd, name, 0);
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return ReplaceResult::CannotCreate;
-    }
-    if (durable) {
-        // Make the rename itself durable.
-        int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
-    }
-    return ReplaceResult::Ok;
 }
 
 int OpenRegularFile(const std::string& path)
@@ -124,7 +686,16 @@ int OpenRegularFile(const std::string& path)
 
 bool ReplaceFileSafely(const std::string& path, std::string_view bytes)
 {
-    return ReplaceFile(path, bytes, true) == ReplaceResult::Ok;
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    Folder f(folder);
+    if (!f.ok())
+        return false;
+    RemoveStaleTemporaries(f.fd());
+    WriteOptions o;
+    o.durable = true;
+    WriteStatus status = WriteFileAt(f.fd(), name, bytes, o);
+    return status == WriteStatus::Written || status == WriteStatus::Unchanged;
 }
 
 bool CopyFileSafely(const std::string& source, const std::string& destination)
@@ -141,5 +712,9 @@ bool CopyFileSafely(const std::string& source, const std::string& destination)
         return false;
     return ReplaceFileSafely(destination, bytes.str());
 }
+
+void SetWriteStepHook(WriteStepHook hook) { g_hook.store(hook); }
+
+void UseNamedTemporaries(bool on) { g_namedTemporaries.store(on); }
 
 }  // namespace musalbum

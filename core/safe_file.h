@@ -1,26 +1,79 @@
-// Replacing a file whole: the new bytes go to a new file beside it, which takes
-// the old one's place only once every byte is written.
+// Writing a file whole: the one way the program puts bytes on disk (Save, the
+// background copy, every site file). A new or replaced file appears under its
+// name only once every byte is written; a file already holding the bytes is
+// left alone; the replaced file's owner, group, mode and extended attributes
+// are kept; a symbolic link stays and the file it names is written.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace musalbum {
 
-enum class ReplaceResult {
-    Ok,
-    CannotCreate,  // no new file could be made there, or a folder stands in the way
-    WriteFailed,   // a write or the close failed (a full disk)
+enum class WriteStatus {
+    Written,       // the file now holds the bytes
+    Unchanged,     // it held them already: not touched, not even its time
+    CannotCreate,  // no file can be made there (no folder, no right, not a regular file)
+    NotWritable,   // the file exists but its rights do not let this user write it
+    Protected,     // the file is the one the caller must never write (the album file)
+    WriteFailed,   // a write, flush or close failed (a full disk); the old file is whole
 };
 
-// On any failure the old file is untouched and no new file remains. Through a
-// symbolic link the file it points to is replaced. An existing file keeps its
-// owner and rights. Durable: flushed to disk before and after the rename;
-// otherwise a file that did not exist is written in place (removed on failure).
-ReplaceResult ReplaceFile(const std::string& path, std::string_view bytes, bool durable);
+// A file's identity, whatever path reaches it.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool valid = false;
+    bool operator==(const FileId& o) const { return valid && o.valid && dev == o.dev && ino == o.ino; }
+};
+// The identity of the file path names (through symbolic links); invalid if none.
+FileId IdentifyFile(const std::string& path);
 
-// Writes bytes to path through a new file beside it, flushed to disk before it
-// replaces the old one. False on any failure; then the old file is untouched
-// and no temporary file remains.
+struct WriteOptions {
+    bool durable = false;               // flushed to disk before and after it takes its name
+    FileId protect;                     // never written over (refused with Protected)
+};
+
+// What the caller already knows of a name in the folder (from one listing).
+enum class Presence { Unknown, Absent, Present };
+
+// Writes bytes as the file name in the folder dirfd (a descriptor of a folder).
+// On any failure the old file is as it was and nothing new remains under a name
+// of its own. Thread-safe for different names.
+WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes, const WriteOptions& options,
+                        Presence presence = Presence::Unknown);
+
+// The same for a path; its folder is opened for the one file.
+WriteStatus WriteFile(const std::string& path, std::string_view bytes, const WriteOptions& options);
+
+// A folder held open while many files are written into it.
+class Folder {
+public:
+    explicit Folder(const std::string& path);
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    bool ok() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// Removes what an earlier run of the program, killed at the wrong moment, left in
+// the folder: temporaries of its own naming whose process no longer runs.
+void RemoveStaleTemporaries(int dirfd);
+// The same for one name met while listing the folder.
+void RemoveIfStaleTemporary(int dirfd, const char* name);
+
+// The folder part and the name part of a path ("." for a bare name).
+void SplitPath(const std::string& path, std::string& folder, std::string& name);
+
+// Save's way: writes bytes to path whole and flushed to disk (WriteFileAt), first
+// clearing the folder of temporaries a killed run left. False on any failure,
+// also when the existing file's rights do not let the user write it; then the
+// old file is untouched. A file already holding the bytes is left alone.
 bool ReplaceFileSafely(const std::string& path, std::string_view bytes);
 
 // Copies source over destination the same way, so the destination is either the
@@ -35,5 +88,12 @@ bool WriteAll(int fd, std::string_view bytes);
 // Opens a file for reading without waiting on a named pipe or a device; -1
 // unless it is a regular file.
 int OpenRegularFile(const std::string& path);
+
+// For tests: called before every step that changes the file system, from the
+// writing thread. Null (the default) costs nothing.
+using WriteStepHook = void (*)();
+void SetWriteStepHook(WriteStepHook hook);
+// For tests: behave as on a file system that refuses unnamed files.
+void UseNamedTemporaries(bool on);
 
 }  // namespace musalbum

@@ -77,6 +77,8 @@ const char* const Texts[TextCount][2] = {
               "Открывает ФАЙЛ_АЛЬБОМА (.mal) так же, как команда Файл, Открыть.\n",
               "Usage: musalbum [ALBUM_FILE]\n"
               "Opens ALBUM_FILE (.mal) as the command File, Open does.\n"},
+    /* 58 */ {"Ничего не записано: страница альбома заменила бы файл альбома",
+              "Nothing was written: a page of the web album would replace the album file"},
 };
 
 std::string Text(TextId id, unsigned char lang)

@@ -66,10 +66,11 @@ enum class TextId : int {
     CopyrightLink = 55,
     Capacity = 56,
     Usage = 57,  // `musalbum [ALBUM_FILE]`
+    AlbumFileOverwritten = 58,  // a web album page would replace the album file
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 58;
+constexpr int TextCount = 59;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

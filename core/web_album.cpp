@@ -6,10 +6,17 @@
 #include <cstring>
 #include <string_view>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <utility>
+
 #include "album_icon.h"
 #include "errors.h"
 #include "paths.h"
 #include "safe_file.h"
+#include "texts.h"
 
 namespace musalbum {
 
@@ -423,58 +430,254 @@ Lines PlaylistLines(const State& s, std::size_t artist, std::size_t album)
     return l;
 }
 
-void WriteBytesFile(const std::string& path, const void* data, std::size_t size)
+namespace {
+
+// A file that could not be written, as the file services say it.
+[[noreturn]] void RaiseWriteError(WriteStatus status, const std::string& path, const State* s)
 {
-    // Written beside the old file and put in its place only when whole, so that
-    // a full disk never leaves an earlier page cut short.
-    switch (ReplaceFile(path, std::string_view(static_cast<const char*>(data), size), false)) {
-    case ReplaceResult::Ok:
-        return;
-    case ReplaceResult::CannotCreate:
-        throw AppError("Cannot create file " + path);
-    case ReplaceResult::WriteFailed:
+    switch (status) {
+    case WriteStatus::WriteFailed:
         StreamWriteError();
+    case WriteStatus::Protected:
+        throw AppError((s ? s->T(TextId::AlbumFileOverwritten) : Text(TextId::AlbumFileOverwritten, LangEnglish)) + " " +
+                       path);
+    default:
+        throw AppError("Cannot create file " + path);
     }
 }
 
-void WriteLinesFile(const std::string& path, const Lines& lines)
+bool Done(WriteStatus status) { return status == WriteStatus::Written || status == WriteStatus::Unchanged; }
+
+void AppendLines(std::string& bytes, const Lines& lines)
 {
-    std::size_t size = 0;
+    std::size_t size = bytes.size();
     for (const std::string& line : lines)
         size += line.size() + 2;
-    std::string bytes;
     bytes.reserve(size);
     for (const std::string& line : lines) {
         bytes += line;
         bytes += "\r\n";
     }
+}
+
+// The files of one run, numbered in the order they are written: 0 the index
+// page, 1 head.htm, 2 list.htm, 3 tracks.htm, then each album's playlist and
+// page, last the album icon. Everything but the index page lies in the site folder.
+class SiteWriter {
+public:
+    SiteWriter(const State& s, const std::string& indexPath)
+        : m_state(s), m_indexPath(indexPath), m_folderPath(SiteFolder(s)), m_frame(MakeAlbumPageFrame(s))
+    {
+        for (std::size_t a = 0; a < ArtistTotal(s); ++a) {
+            m_firstAlbum.push_back(m_albums.size());
+            for (std::size_t b = 0; b < AlbumTotal(s.Artists[a]); ++b)
+                m_albums.emplace_back(a, b);
+        }
+        m_count = 4 + 2 * m_albums.size() + 1;
+        m_presence.assign(m_count, Presence::Unknown);
+        if (!s.AlbumFileName.empty())
+            m_options.protect = IdentifyFile(s.AlbumFileName);
+    }
+
+    std::size_t count() const { return m_count; }
+
+    // Opens the folders and looks through the site folder once: which files are
+    // there already, whether one of them is the album file; clears away
+    // temporaries a killed run left. Throws before anything is written.
+    void prepare()
+    {
+        std::string indexFolder;
+        SplitPath(m_indexPath, indexFolder, m_indexName);
+        m_indexFolder = std::make_unique<Folder>(indexFolder);
+        m_site = std::make_unique<Folder>(m_folderPath);
+        const FileId& album = m_options.protect;
+        struct stat st {};
+        if (album.valid && m_indexFolder->ok() && ::fstatat(m_indexFolder->fd(), m_indexName.c_str(), &st, 0) == 0 &&
+            album == FileId{st.st_dev, st.st_ino, true})
+            RaiseWriteError(WriteStatus::Protected, m_indexPath, &m_state);
+        struct stat siteSt {}, indexSt {};
+        if (m_indexFolder->ok() && (!m_site->ok() || ::fstat(m_site->fd(), &siteSt) != 0 ||
+                                    ::fstat(m_indexFolder->fd(), &indexSt) != 0 || siteSt.st_ino != indexSt.st_ino ||
+                                    siteSt.st_dev != indexSt.st_dev))
+            RemoveStaleTemporaries(m_indexFolder->fd());
+        if (!m_site->ok())
+            return;
+        int fd = ::openat(m_site->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+        if (!d) {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        for (std::size_t i = 1; i < m_count; ++i)
+            m_presence[i] = Presence::Absent;
+        std::string protectedName;
+        while (dirent* e = ::readdir(d)) {
+            std::size_t job = JobOf(e->d_name);
+            if (job == 0) {
+                if (e->d_name[0] == '.')
+                    RemoveIfStaleTemporary(m_site->fd(), e->d_name);
+                continue;
+            }
+            m_presence[job] = Presence::Present;
+            if (!album.valid || !protectedName.empty())
+                continue;
+            bool same = false;
+            if (e->d_type == DT_REG || e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+                if (e->d_type == DT_REG && siteSt.st_ino != 0)
+                    same = siteSt.st_dev == album.dev && e->d_ino == album.ino;
+                else
+                    same = ::fstatat(m_site->fd(), e->d_name, &st, 0) == 0 &&
+                           album == FileId{st.st_dev, st.st_ino, true};
+            }
+            if (same)
+                protectedName = e->d_name;
+        }
+        ::closedir(d);
+        if (!protectedName.empty())
+            RaiseWriteError(WriteStatus::Protected, SitePath(m_folderPath, protectedName), &m_state);
+    }
+
+    // Writes file i; false with the reason when it cannot.
+    WriteStatus write(std::size_t i, std::string& bytes)
+    {
+        bytes.clear();
+        if (i == 0) {
+            AppendLines(bytes, IndexPageLines(m_state));
+            if (!m_indexFolder->ok())
+                return WriteStatus::CannotCreate;
+            return WriteFileAt(m_indexFolder->fd(), m_indexName, bytes, m_options, m_presence[0]);
+        }
+        if (!m_site->ok())
+            return WriteStatus::CannotCreate;
+        BytesSink sink{bytes};
+        std::string_view data;
+        const char* name = nullptr;
+        std::string albumName;
+        if (i == 1) {
+            AppendLines(bytes, HeadPageLines(m_state));
+            name = "head.htm";
+        } else if (i == 2) {
+            AppendLines(bytes, ListPageLines(m_state));
+            name = "list.htm";
+        } else if (i == 3) {
+            AppendLines(bytes, EmptyTracksPageLines(m_state));
+            name = "tracks.htm";
+        } else if (i == m_count - 1) {
+            data = std::string_view(reinterpret_cast<const char*>(AlbumIconBytes), AlbumIconSize);
+            name = "cddisk.gif";
+        } else {
+            auto [a, b] = m_albums[(i - 4) / 2];
+            if ((i - 4) % 2 == 0) {
+                Playlist(sink, m_state, a, b);
+                albumName = AlbumFileName(a, b, ".m3u");
+            } else {
+                AlbumPage(sink, m_state, a, b, m_frame);
+                albumName = AlbumFileName(a, b, ".htm");
+            }
+            name = albumName.c_str();
+        }
+        if (!name || data.empty())
+            data = bytes;
+        return WriteFileAt(m_site->fd(), name, data, m_options, m_presence[i]);
+    }
+
+    std::string path(std::size_t i) const
+    {
+        if (i == 0)
+            return m_indexPath;
+        if (i == 1)
+            return SitePath(m_folderPath, "head.htm");
+        if (i == 2)
+            return SitePath(m_folderPath, "list.htm");
+        if (i == 3)
+            return SitePath(m_folderPath, "tracks.htm");
+        if (i == m_count - 1)
+            return SitePath(m_folderPath, "cddisk.gif");
+        auto [a, b] = m_albums[(i - 4) / 2];
+        return SitePath(m_folderPath, AlbumFileName(a, b, (i - 4) % 2 == 0 ? ".m3u" : ".htm"));
+    }
+
+private:
+    // The file number of a name in the site folder; 0 for a name the site does not use.
+    std::size_t JobOf(const char* name) const
+    {
+        if (std::strcmp(name, "head.htm") == 0)
+            return 1;
+        if (std::strcmp(name, "list.htm") == 0)
+            return 2;
+        if (std::strcmp(name, "tracks.htm") == 0)
+            return 3;
+        if (std::strcmp(name, "cddisk.gif") == 0)
+            return m_count - 1;
+        if (std::strncmp(name, "tracks", 6) != 0)
+            return 0;
+        const char* p = name + 6;
+        std::size_t a = 0, b = 0;
+        if (!Digits(p, a) || *p++ != '_' || !Digits(p, b))
+            return 0;
+        bool page = std::strcmp(p, ".htm") == 0;
+        if (!page && std::strcmp(p, ".m3u") != 0)
+            return 0;
+        if (a >= m_firstAlbum.size() || b >= AlbumTotal(m_state.Artists[a]))
+            return 0;
+        return 4 + 2 * (m_firstAlbum[a] + b) + (page ? 1 : 0);
+    }
+
+    // A number as the page names write it: no sign, no leading zero.
+    static bool Digits(const char*& p, std::size_t& n)
+    {
+        const char* start = p;
+        n = 0;
+        while (*p >= '0' && *p <= '9' && p - start < 10)
+            n = n * 10 + std::size_t(*p++ - '0');
+        return p > start && !(*start == '0' && p - start > 1) && !(*p >= '0' && *p <= '9');
+    }
+
+    const State& m_state;
+    std::string m_indexPath, m_indexName, m_folderPath;
+    std::unique_ptr<Folder> m_indexFolder, m_site;
+    AlbumPageFrame m_frame;
+    std::vector<std::pair<std::size_t, std::size_t>> m_albums;
+    std::vector<std::size_t> m_firstAlbum;
+    std::vector<Presence> m_presence;
+    std::size_t m_count = 0;
+    WriteOptions m_options;
+};
+
+}  // namespace
+
+void WriteBytesFile(const std::string& path, const void* data, std::size_t size)
+{
+    // A new file appears only when whole and an old one is replaced only by a
+    // whole one, so that a full disk or a kill never leaves a page cut short.
+    WriteStatus status = WriteFile(path, std::string_view(static_cast<const char*>(data), size), WriteOptions{});
+    if (!Done(status))
+        RaiseWriteError(status, path, nullptr);
+}
+
+void WriteLinesFile(const std::string& path, const Lines& lines)
+{
+    std::string bytes;
+    AppendLines(bytes, lines);
     WriteBytesFile(path, bytes.data(), bytes.size());
 }
 
 void WriteWebAlbum(State& s, const std::string& indexPath)
 {
     CheckWebAlbumPrecondition(s);
-    WriteLinesFile(indexPath, IndexPageLines(s));
-    s.IndexPage = indexPath;
-    const std::string folder = SiteFolder(s);
-    WriteLinesFile(SitePath(folder, "head.htm"), HeadPageLines(s));
-    WriteLinesFile(SitePath(folder, "list.htm"), ListPageLines(s));
-    WriteLinesFile(SitePath(folder, "tracks.htm"), EmptyTracksPageLines(s));
-    // The album pages and playlists are most of the site: one buffer serves them all.
-    const AlbumPageFrame frame = MakeAlbumPageFrame(s);
+    SiteWriter site(s, indexPath);
+    site.prepare();
     std::string bytes;
-    BytesSink sink{bytes};
-    for (std::size_t a = 0; a < ArtistTotal(s); ++a) {
-        for (std::size_t b = 0; b < AlbumTotal(s.Artists[a]); ++b) {
-            bytes.clear();
-            Playlist(sink, s, a, b);
-            WriteBytesFile(SitePath(folder, AlbumFileName(a, b, ".m3u")), bytes.data(), bytes.size());
-            bytes.clear();
-            AlbumPage(sink, s, a, b, frame);
-            WriteBytesFile(SitePath(folder, AlbumFileName(a, b, ".htm")), bytes.data(), bytes.size());
-        }
+    WriteStatus status = site.write(0, bytes);
+    if (!Done(status))
+        RaiseWriteError(status, indexPath, &s);
+    s.IndexPage = indexPath;
+    for (std::size_t i = 1; i < site.count(); ++i) {
+        status = site.write(i, bytes);
+        if (!Done(status))
+            RaiseWriteError(status, site.path(i), &s);
     }
-    WriteBytesFile(SitePath(folder, "cddisk.gif"), AlbumIconBytes, AlbumIconSize);
 }
 
 }  // namespace musalbum

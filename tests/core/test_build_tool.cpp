@@ -5,6 +5,7 @@
 #include "support/processes.h"
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 
 #include "core/album_file.h"
@@ -158,4 +159,21 @@ TEST(BuildTool, WriterFailuresGetThePeriodOfTheErrorBox)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Cannot create file " + index + ".\n");
     EXPECT_EQ(r.out, "");
+}
+
+TEST(BuildTool, NeverWritesOverTheAlbumFile)
+{
+    TempDir dir;
+    std::string album = WriteAlbum(dir, dir.path.string());
+    const std::string image = ReadBytes(album);
+    fs::create_directory(dir.path / "sub");
+    for (unsigned char lang : {LangEnglish, LangRussian}) {
+        for (const std::string& index : {album, dir / "sub/../album.mal"}) {
+            ToolRun r = RunBuildTool({album, index, "--lang", lang == LangRussian ? "ru" : "en"});
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, Text(TextId::AlbumFileOverwritten, lang) + " " + index + ".\n");
+            EXPECT_EQ(ReadBytes(album), image);
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2) << "wrote a file";
+        }
+    }
 }

@@ -1,0 +1,430 @@
+// The one way files are written: rights kept or respected, symbolic links kept,
+// long names, temporaries never left or readable, files already right untouched,
+// and the album file never written over by its web album.
+#include <gtest/gtest.h>
+
+#include "support/app_error.h"
+#include "support/files.h"
+#include "support/processes.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "core/album_file.h"
+#include "core/errors.h"
+#include "core/safe_file.h"
+#include "core/texts.h"
+#include "core/web_album.h"
+
+using namespace musalbum;
+using namespace musalbum::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+State Catalog(const std::string& albumDir, int albums, const std::string& header = "")
+{
+    State s;
+    ResetState(s, "/");
+    s.AlbumDir = albumDir;
+    s.AlbumDirSet = true;
+    s.HeaderText = header;
+    AppendArtist(s, "Blue Trio");
+    for (int b = 0; b < albums; ++b) {
+        AppendAlbum(s, 0, "Album " + std::to_string(b));
+        ReserveSong(s, 0, b, "Rock/" + std::to_string(b) + ".mp3");
+        CommitSong(s, 0, b, "Song " + std::to_string(b));
+    }
+    return s;
+}
+
+struct stat Stat(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// Every entry of a folder (not below) with its bytes, "<link>" for a link.
+std::map<std::string, std::string> Entries(const std::string& dir)
+{
+    std::map<std::string, std::string> t;
+    for (const auto& e : fs::directory_iterator(dir))
+        t[e.path().filename().string()] = e.is_symlink() ? "<link>" : e.is_regular_file() ? ReadBytes(e.path()) : "<dir>";
+    return t;
+}
+
+// Becomes user 65534 with the extra group given; false where that is not allowed.
+bool BecomeOtherUser(gid_t group)
+{
+    gid_t groups[] = {group};
+    return ::setgroups(1, groups) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+           ::setresuid(65534, 65534, 65534) == 0;
+}
+
+// A process id that no longer runs.
+pid_t GonePid()
+{
+    pid_t p = ::fork();
+    if (p == 0)
+        ::_exit(0);
+    ::waitpid(p, nullptr, 0);
+    return p;
+}
+
+}  // namespace
+
+TEST(SafeFile, OwnerGroupModeAndExtendedAttributesAreKept)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can hand a file to another owner";
+    TempDir dir;
+    struct Case {
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+    } cases[] = {{0, 0, 0600}, {65534, 65534, 0646}, {0, 65534, 02640}, {1234, 4321, 0606}};
+    for (const Case& c : cases) {
+        const std::string path = dir / "a.mal";
+        WriteBytes(path, "old");
+        ASSERT_EQ(::chown(path.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        bool xattr = ::setxattr(path.c_str(), "user.origin", "cd rip", 6, 0) == 0;
+        State s = Catalog("/m", 2);
+        SaveAlbumFile(s, path);
+        EXPECT_EQ(ReadBytes(path), AlbumFileImage(s));
+        struct stat st = Stat(path);
+        EXPECT_EQ(st.st_uid, c.uid);
+        EXPECT_EQ(st.st_gid, c.gid);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        if (xattr) {
+            char value[16] = {};
+            EXPECT_EQ(::getxattr(path.c_str(), "user.origin", value, sizeof value), 6);
+            EXPECT_STREQ(value, "cd rip");
+        }
+        EXPECT_EQ(Entries(dir.path).size(), 1u);
+        fs::remove(path);
+    }
+}
+
+TEST(SafeFile, FilesTheUserMayNotWriteAreRefusedAndLeftAlone)
+{
+    TempDir dir;
+    fs::permissions(dir.path, fs::perms::all);
+    const std::string album = dir / "album.mal", page = dir / "head.htm";
+    struct Case {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+        bool asOther;  // as user 65534 instead of the tester
+    } cases[] = {
+        {"read-only file of one's own", 0, 0444, false},
+        {"another user's file others may read", 1234, 0644, false},
+        {"read-only file of one's own, not root", 65534, 0444, true},
+        {"another user's file, not root", 1234, 0664, true},
+    };
+    for (const Case& c : cases) {
+        int code = InChild([&] {
+            State s = Catalog(dir.path.string(), 1, "new");
+            WriteBytes(album, "old album");
+            WriteBytes(page, "old page");
+            for (const std::string& f : {album, page})
+                if (::chown(f.c_str(), c.owner, 4321) != 0 ||
+                    ::chmod(f.c_str(), c.mode) != 0)
+                    return Skip;
+            if (c.asOther && !BecomeOtherUser(0))
+                return Skip;
+            if (ErrorOf([&] { SaveAlbumFile(s, album); }) != s.T(TextId::FileError))
+                return 1;
+            // Refused even when it holds the bytes already: the rights say no.
+            if (ErrorOf([&] { WriteBytesFile(page, "old page", 8); }) != "Cannot create file " + page)
+                return 2;
+            if (ErrorOf([&] { WriteWebAlbum(s, dir / "index.htm"); }) != "Cannot create file " + page)
+                return 3;
+            if (ReadBytes(album) != "old album" || ReadBytes(page) != "old page")
+                return 4;
+            struct stat st = Stat(album);
+            return (st.st_mode & 07777) == c.mode ? 0 : 5;
+        });
+        if (code == Skip)
+            std::printf("skipped: %s (no right to change owners here)\n", c.what);
+        else
+            EXPECT_EQ(code, 0) << c.what << ": 1 save, 2 file service, 3 web album, 4 bytes changed, 5 mode changed";
+        for (const auto& e : fs::directory_iterator(dir.path))
+            fs::remove(e.path());
+    }
+}
+
+// A file of another user that this user may write through its group: a new file
+// would be this user's, so it is written in place after a whole copy is kept.
+TEST(SafeFile, SharedFileOfAnotherUserKeepsItsOwnerAndItsInode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make another user's file";
+    TempDir dir;
+    fs::permissions(dir.path, fs::perms::all);
+    const std::string album = dir / "shared.mal";
+    const gid_t group = 4321;
+    State old = Catalog("/m", 4);
+    SaveAlbumFile(old, album);
+    ASSERT_EQ(::chown(album.c_str(), 1234, group), 0);
+    ASSERT_EQ(::chmod(album.c_str(), 0660), 0);
+    const ino_t inode = Stat(album).st_ino;
+    State shorter = Catalog("/m", 1, "shorter");
+    int code = InChild([&] {
+        if (!BecomeOtherUser(group))
+            return Skip;
+        SaveAlbumFile(shorter, album);
+        return 0;
+    });
+    if (code == Skip)
+        GTEST_SKIP() << "cannot become another user here";
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(ReadBytes(album), AlbumFileImage(shorter));  // cut to the new size
+    struct stat st = Stat(album);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(st.st_ino, inode);
+    EXPECT_EQ(Entries(dir.path).size(), 1u) << "the safety copy is removed once the file is whole";
+
+    // Where no safety copy can be made beside it, nothing is written.
+    fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    code = InChild([&] {
+        if (!BecomeOtherUser(group))
+            return Skip;
+        return ErrorOf([&] { SaveAlbumFile(old, album); }) == old.T(TextId::FileError) ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadBytes(album), AlbumFileImage(shorter));
+}
+
+TEST(SafeFile, SymbolicLinksStayAndWhatTheyNameIsWritten)
+{
+    TempDir dir;
+    fs::create_directories(dir.path / "real/deep");
+    fs::create_directories(dir.path / "site");
+    WriteBytes(dir / "real/a.mal", "old");
+    struct Case {
+        const char* link;
+        const char* target;  // as stored in the link
+        const char* written;  // the file that must get the bytes
+    } cases[] = {
+        {"abs.mal", nullptr, "real/a.mal"},
+        {"rel.mal", "real/a.mal", "real/a.mal"},
+        {"chain.mal", "rel.mal", "real/a.mal"},
+        {"dangling.mal", "real/deep/new.mal", "real/deep/new.mal"},
+    };
+    State s = Catalog("/m", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        fs::create_symlink(c.target ? fs::path(c.target) : dir.path / "real/a.mal", dir.path / c.link);
+        s.HeaderText = c.link;
+        SaveAlbumFile(s, dir / c.link);
+        EXPECT_TRUE(fs::is_symlink(dir.path / c.link));
+        EXPECT_EQ(ReadBytes(dir / c.written), AlbumFileImage(s));
+    }
+    // A link whose folder is missing cannot be followed: refused, the link stays.
+    fs::create_symlink("nowhere/x.mal", dir.path / "broken.mal");
+    EXPECT_EQ(ErrorOf([&] { SaveAlbumFile(s, dir / "broken.mal"); }), s.T(TextId::FileError));
+    EXPECT_TRUE(fs::is_symlink(dir.path / "broken.mal"));
+
+    // Site files follow the same rules: a page linked to a shared copy.
+    fs::create_symlink("../real/shared list.htm", dir.path / "site/list.htm");
+    State t = Catalog(dir / "site", 2);
+    WriteWebAlbum(t, dir / "site/index.htm");
+    EXPECT_TRUE(fs::is_symlink(dir.path / "site/list.htm"));
+    EXPECT_EQ(ReadBytes(dir / "real/shared list.htm"), Crlf(ListPageLines(t)));
+    EXPECT_EQ(Entries(dir / "real").size(), 3u);  // a.mal, deep, the shared page, nothing else
+}
+
+TEST(SafeFile, LongestNamesSaveAndNoTemporaryIsLeft)
+{
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporaries" : "unnamed files");
+        UseNamedTemporaries(named);
+        TempDir dir;
+        // 255 bytes, the most a name may hold; Cyrillic letters are two bytes each.
+        const std::string name = std::string(251, 'a') + "\xD0\xAF.m";
+        ASSERT_EQ(name.size(), 255u);
+        State s = Catalog("/m", 2);
+        SaveAlbumFile(s, dir / name);
+        s.HeaderText = "again";
+        SaveAlbumFile(s, dir / name);
+        EXPECT_EQ(ReadBytes(dir / name), AlbumFileImage(s));
+        auto entries = Entries(dir.path);
+        EXPECT_EQ(entries.size(), 1u) << entries.begin()->first;
+        State site = Catalog(dir.path.string(), 1);
+        WriteWebAlbum(site, dir / name.substr(0, 251) + ".htm");
+        WriteWebAlbum(site, dir / name.substr(0, 251) + ".htm");
+        EXPECT_EQ(Entries(dir.path).size(), 8u);
+    }
+    UseNamedTemporaries(false);
+}
+
+// At every step of a Save over a private album file, every file in its folder
+// that holds the new bytes is as private as the album file.
+TEST(SafeFile, TemporariesAreNeverReadableByOthers)
+{
+    static std::string folder;
+    static std::string secret;
+    static int checks, exposed;
+    for (bool named : {false, true}) {
+        UseNamedTemporaries(named);
+        TempDir dir;
+        folder = dir.path.string();
+        State s = Catalog("/private", 3);
+        const std::string path = dir / "private.mal";
+        SaveAlbumFile(s, path);
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        ::umask(022);
+        s.HeaderText = "diary";
+        secret = AlbumFileImage(s);
+        checks = exposed = 0;
+        SetWriteStepHook([] {
+            for (const auto& e : fs::directory_iterator(folder)) {
+                struct stat st {};
+                if (::lstat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadBytes(e.path()) == secret) {
+                    ++checks;
+                    if (st.st_mode & 077)
+                        ++exposed;
+                }
+            }
+        });
+        SaveAlbumFile(s, path);
+        SetWriteStepHook(nullptr);
+        EXPECT_EQ(exposed, 0) << (named ? "named" : "unnamed");
+        EXPECT_GT(checks, 0);
+        EXPECT_EQ(ReadBytes(path), secret);
+        EXPECT_EQ(Stat(path).st_mode & 07777, 0600u);
+    }
+    UseNamedTemporaries(false);
+}
+
+TEST(SafeFile, StaleTemporariesOfDeadWritersAreRemoved)
+{
+    TempDir dir;
+    fs::create_directory(dir.path / "site");
+    const std::string gone = std::to_string(GonePid());
+    const std::string alive = std::to_string(::getppid());
+    const std::map<std::string, bool> names = {
+        // name, removed
+        {".musalbum-tmp." + gone + ".0", true},
+        {".album.mal.tmp" + gone + "-3", true},  // as earlier versions named them
+        {".tracks0_0.htm.tmp" + gone + "-0", true},
+        {".musalbum-tmp." + alive + ".1", false},  // a writer still at work
+        {".album.mal.tmp" + alive + "-0", false},
+        {".notes.tmp-1", false},  // the user's own
+        {".musalbum-tmp.x.1", false},
+        {"album.mal.tmp" + gone + "-0", false},
+    };
+    for (const char* where : {"", "site/"})
+        for (const auto& [name, removed] : names)
+            WriteBytes(dir / (where + name), "x");
+    State s = Catalog(dir / "site", 1);
+    SaveAlbumFile(s, dir / "album.mal");
+    WriteWebAlbum(s, dir / "site/index.htm");
+    for (const char* where : {"", "site/"})
+        for (const auto& [name, removed] : names)
+            EXPECT_NE(fs::exists(dir / (where + name)), removed) << where << name;
+}
+
+TEST(SafeFile, FilesAlreadyRightAreNotTouched)
+{
+    TempDir dir;
+    State s = Catalog(dir.path.string(), 3);
+    WriteWebAlbum(s, dir / "index.htm");
+    const std::string album = dir / "album.mal";
+    SaveAlbumFile(s, album);
+    // Back-date everything, so that any write shows.
+    std::map<std::string, ino_t> inodes;
+    for (const auto& e : fs::directory_iterator(dir.path)) {
+        timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, e.path().c_str(), old, AT_SYMLINK_NOFOLLOW), 0);
+        inodes[e.path().filename().string()] = Stat(e.path()).st_ino;
+    }
+    auto changed = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir.path)) {
+            struct stat st = Stat(e.path());
+            std::string name = e.path().filename().string();
+            if (st.st_mtim.tv_sec != 1000000000 || st.st_ino != inodes[name])
+                out.push_back(name);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    WriteWebAlbum(s, dir / "index.htm");
+    SaveAlbumFile(s, album);
+    EXPECT_EQ(changed(), std::vector<std::string>{});
+
+    // One song renamed: its page and playlist; a page of the same size but other bytes too.
+    s.Artists[0].Albums[1].Songs[0].FileName = "Rock/x.mp3";
+    s.Artists[0].Albums[2].Songs[0].Title = "Song X";
+    WriteWebAlbum(s, dir / "index.htm");
+    EXPECT_EQ(changed(), (std::vector<std::string>{"tracks0_1.htm", "tracks0_1.m3u", "tracks0_2.htm"}));
+    TempDir fresh;
+    State f = s;
+    f.AlbumDir = fresh.path.string();
+    WriteWebAlbum(f, fresh / "index.htm");
+    auto now = Entries(dir.path);
+    now.erase("album.mal");
+    EXPECT_EQ(now, Entries(fresh.path.string()));
+}
+
+// The album file is never replaced by a page, whatever path leads to it; the
+// command then writes nothing at all.
+TEST(SafeFile, WebAlbumNeverWritesOverTheAlbumFile)
+{
+    TempDir dir;
+    fs::create_directory(dir.path / "site");
+    const std::string album = dir / "site/album.mal";
+    State s = Catalog(dir / "site", 2);
+    SaveAlbumFile(s, album);
+    s.AlbumFileName = album;
+    fs::create_symlink(album, dir.path / "link.htm");
+    WriteBytes(dir / "site/tracks0_1.m3u", "mine");
+    struct Case {
+        const char* what;
+        std::string index;
+        std::function<void()> arrange, undo;
+    } cases[] = {
+        {"the index page is the album file", album, [] {}, [] {}},
+        {"through a symbolic link", dir / "link.htm", [] {}, [] {}},
+        {"through another spelling", dir / "site/../site/./album.mal", [] {}, [] {}},
+        {"a site page is a hard link to it", dir / "site/index.htm",
+         [&] { fs::create_hard_link(album, dir.path / "site/tracks0_0.htm"); },
+         [&] { fs::remove(dir.path / "site/tracks0_0.htm"); }},
+        {"a site page is a symbolic link to it", dir / "site/index.htm",
+         [&] { fs::create_symlink("album.mal", dir.path / "site/list.htm"); },
+         [&] { fs::remove(dir.path / "site/list.htm"); }},
+    };
+    const std::string image = ReadBytes(album);
+    for (unsigned char lang : {LangEnglish, LangRussian}) {
+        s.LangIndex = lang;
+        for (const Case& c : cases) {
+            c.arrange();
+            const auto before = Entries(dir / "site");
+            std::string path = c.index;
+            if (std::string(c.what).find("site page") != std::string::npos)
+                path = std::string(c.what).find("hard") != std::string::npos ? dir / "site/tracks0_0.htm"
+                                                                               : dir / "site/list.htm";
+            EXPECT_EQ(ErrorOf([&] { WriteWebAlbum(s, c.index); }), Text(TextId::AlbumFileOverwritten, lang) + " " + path) << c.what;
+            EXPECT_EQ(Entries(dir / "site"), before) << c.what;
+            EXPECT_EQ(ReadBytes(album), image);
+            c.undo();
+        }
+    }
+    EXPECT_TRUE(s.IndexPage.empty());
+    // Elsewhere the site is written as always.
+    WriteWebAlbum(s, dir / "site/index.htm");
+    EXPECT_EQ(ReadBytes(album), image);
+    EXPECT_EQ(ReadBytes(dir / "site/tracks0_1.m3u"), "Rock/1.mp3\r\n");
+}
