@@ -180,8 +180,9 @@ TEST(Kill, SaveAndWebAlbumKilledAtAnyStepLeaveWholeFiles)
                 if (Temporary(name)) {
                     ++temps;
                     // Only for the instant between its link and its rename; as private as the file.
-                    if (e.bytes == newTree.at("album.mal").bytes)
+                    if (e.bytes == newTree.at("album.mal").bytes) {
                         EXPECT_EQ(e.mode, 0600u);
+                    }
                     continue;
                 }
                 auto o = oldTree.find(name);
