@@ -1,6 +1,6 @@
 // musalbum-bench: how Create web-album, Open, Save, musalbum-build and the
 // artist operations of the core scale with the size of the catalog.
-// Usage: musalbum-bench [--work DIR] [--reps N] [--only web|file|memory|ops]...
+// Usage: musalbum-bench [--work DIR] [--reps N] [--only web|recreate|fresh|file|memory|ops]...
 //                       [--musalbum-build PATH] [--keep]
 #include <cmath>
 #include <algorithm>
@@ -9,6 +9,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <thread>
 #include <random>
 #include <set>
 #include <string>
@@ -190,6 +193,96 @@ void WebAlbum(const Options& o)
             "and processor time; ratios are medians of the runs' ratios, " + std::to_string(o.reps) + " runs");
 }
 
+// Each file of a folder: its inode and modification time, which any write changes.
+std::map<std::string, std::pair<ino_t, long long>> Snapshot(const std::string& dir)
+{
+    std::map<std::string, std::pair<ino_t, long long>> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        out[e.path().filename().string()] = {st.st_ino, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+    }
+    return out;
+}
+
+// The names written between two snapshots.
+std::vector<std::string> Written(const std::map<std::string, std::pair<ino_t, long long>>& before,
+                                 const std::map<std::string, std::pair<ino_t, long long>>& after)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, id] : after) {
+        auto b = before.find(name);
+        if (b == before.end() || b->second != id)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// Create web-album over the site the last run wrote, against a plain write of the
+// same files into a fresh folder: nothing changed, one song renamed, one artist renamed.
+void Recreate(const Options& o)
+{
+    State s;
+    MakeCatalog(s, Headline, "");
+    const std::string dirA = o.work + "/recreate", dirB = o.work + "/recreate-plain";
+    Fresh(dirA);
+    s.AlbumDir = dirA;
+    WriteWebAlbum(s, dirA + "/index.htm");
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : SiteFileNames(s))
+        files.emplace_back(dirB + "/" + name, ReadWhole(dirA + "/" + name));
+    struct Variant {
+        const char* what;
+        std::function<void(int)> change;  // rep -> a change of the catalog
+    };
+    TSong& song = s.Artists[500].Albums[10].Songs[3];
+    TArtist& artist = s.Artists[700];
+    const std::string title = song.Title, name = artist.Name;
+    const Variant variants[] = {
+        {"nothing changed", [](int) {}},
+        {"one song renamed", [&](int rep) { song.Title = title + (rep % 2 ? "" : " (live)"); }},
+        {"one artist renamed", [&](int rep) { artist.Name = name + (rep % 2 ? "" : " & friends"); }},
+    };
+    Table t({"re-create, " + Headline.label(), "files written", "time", "plain write (fresh)", "ratio", "target",
+             "cpu", "plain cpu"});
+    for (const Variant& v : variants) {
+        std::vector<double> time, plain, ratio, cpu, plainCpu;
+        std::vector<std::string> written;
+        for (int rep = 0; rep < o.reps; ++rep) {
+            v.change(rep);
+            Fresh(dirB);
+            ::sync();
+            Times tp = Timed([&] {
+                for (const auto& [path, bytes] : files)
+                    PlainWrite(path, bytes);
+            });
+            auto before = Snapshot(dirA);
+            ::sync();
+            Times tc = Timed([&] { WriteWebAlbum(s, dirA + "/index.htm"); });
+            written = Written(before, Snapshot(dirA));
+            time.push_back(tc.wall);
+            plain.push_back(tp.wall);
+            ratio.push_back(tc.wall / tp.wall);
+            cpu.push_back(tc.user + tc.system);
+            plainCpu.push_back(tp.user + tp.system);
+        }
+        std::string list;
+        for (std::size_t i = 0; i < written.size() && i < 3; ++i)
+            list += (i ? ", " : " (") + written[i];
+        if (!written.empty())
+            list += written.size() > 3 ? ", ...)" : ")";
+        double r = Median(ratio);
+        t.add({v.what, std::to_string(written.size()) + list, Duration(Median(time)), Duration(Median(plain)),
+               Fixed(r, 2), std::string("<= 0.3 ") + Verdict(r <= 0.3), Duration(Median(cpu)),
+               Duration(Median(plainCpu))});
+    }
+    fs::remove_all(dirA);
+    fs::remove_all(dirB);
+    t.print("Create web-album over the last site (files already right are left alone) vs. a plain\n"
+            "open/write/close of every file into a fresh folder; files written counted by inode and time;\n"
+            "median of " + std::to_string(o.reps));
+}
+
 // Runs argv (argv[0] a program) and returns what it printed on standard output.
 std::string Output(std::vector<const char*> argv)
 {
@@ -365,6 +458,82 @@ void Memory(const Options& o)
             std::to_string(peak.size()));
 }
 
+// musalbum-build as a whole process (read the album file, build and write every
+// page, exit) writing into a fresh folder, against the plain writes of the same
+// files by one thread; and the writing alone, by one thread and by the pool.
+void FreshBuild(const Options& o)
+{
+    std::string file = o.work + "/catalog-" + std::to_string(Headline.artists) + ".mal";
+    State s;
+    MakeCatalog(s, Headline, o.work);
+    if (!fs::exists(file))
+        SaveAlbumFile(s, file);
+    const std::string site = o.work + "/fresh-site", plainDir = o.work + "/fresh-plain";
+    Fresh(site);
+    s.AlbumDir = site;
+    WriteWebAlbum(s, site + "/index.htm");
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : SiteFileNames(s))
+        files.emplace_back(plainDir + "/" + name, ReadWhole(site + "/" + name));
+    std::vector<double> process, plain, ratio, oneThread, pool, poolRatio, oneRatio;
+    const std::string index = site + "/index.htm";
+    for (int rep = 0; rep < o.reps; ++rep) {
+        double tb = 0, tp = 0, t1 = 0, tn = 0;
+        auto runBuild = [&] {
+            Fresh(site);
+            ::sync();
+            tb = Seconds([&] {
+                Output({o.buildTool.c_str(), file.c_str(), index.c_str(), "--album-dir", site.c_str()});
+            });
+        };
+        auto runPlain = [&] {
+            Fresh(plainDir);
+            ::sync();
+            tp = Seconds([&] {
+                for (const auto& [path, bytes] : files)
+                    PlainWrite(path, bytes);
+            });
+        };
+        auto runInProcess = [&](unsigned threads, double& t) {
+            Fresh(site);
+            ::sync();
+            SetWebAlbumThreads(threads);
+            t = Seconds([&] { WriteWebAlbum(s, index); });
+            SetWebAlbumThreads(0);
+        };
+        if (rep % 2 == 0) {
+            runBuild();
+            runPlain();
+            runInProcess(1, t1);
+            runInProcess(0, tn);
+        } else {
+            runInProcess(0, tn);
+            runInProcess(1, t1);
+            runPlain();
+            runBuild();
+        }
+        process.push_back(tb);
+        plain.push_back(tp);
+        ratio.push_back(tb / tp);
+        oneThread.push_back(t1);
+        oneRatio.push_back(t1 / tp);
+        pool.push_back(tn);
+        poolRatio.push_back(tn / tp);
+    }
+    fs::remove_all(site);
+    fs::remove_all(plainDir);
+    Table t({"fresh build, " + Headline.label(), "time", "plain write, 1 thread", "ratio", "target"});
+    double r = Median(ratio);
+    t.add({"musalbum-build, whole process", Duration(Median(process)), Duration(Median(plain)), Fixed(r, 2),
+           std::string("<= 1.1 ") + Verdict(r <= 1.1)});
+    t.add({"Create web-album in process, 1 thread", Duration(Median(oneThread)), "", Fixed(Median(oneRatio), 2), ""});
+    t.add({"Create web-album in process, " + std::to_string(std::max(2u, std::thread::hardware_concurrency())) +
+               " threads",
+           Duration(Median(pool)), "", Fixed(Median(poolRatio), 2), ""});
+    t.print("A fresh build into an empty folder vs. plain open/write/close of the same files by one thread,\n"
+            "median of " + std::to_string(o.reps) + " (ratios: medians of the runs' ratios)");
+}
+
 void Operations(const Options& o)
 {
     Table t({"operation", "size", "total", "per operation", "x smallest", "target"});
@@ -464,7 +633,7 @@ int main(int argc, char** argv)
             o.buildTool = value();
         else {
             std::fprintf(stderr,
-                         "usage: musalbum-bench [--work DIR] [--reps N] [--only web|file|memory|ops]... "
+                         "usage: musalbum-bench [--work DIR] [--reps N] [--only web|recreate|fresh|file|memory|ops]... "
                          "[--musalbum-build PATH] [--keep]\n");
             return 2;
         }
@@ -474,6 +643,10 @@ int main(int argc, char** argv)
     std::printf("musalbum-bench: scratch folder %s, %d runs each\n", o.work.c_str(), o.reps);
     if (o.wants("web"))
         WebAlbum(o);
+    if (o.wants("recreate"))
+        Recreate(o);
+    if (o.wants("fresh"))
+        FreshBuild(o);
     if (o.wants("file"))
         AlbumFile(o);
     if (o.wants("memory"))

@@ -364,14 +364,15 @@ void SyncFolder(int dirfd)
 class Writer {
 public:
     Writer(const WriteOptions& o) : m_options(o), m_user(User::Current()) {}
-    WriteStatus write(int dirfd, std::string name, std::string_view bytes, Presence presence);
+    WriteStatus write(int dirfd, std::string name, std::string_view bytes, Presence presence) const;
 
 private:
-    enum class NewResult { Done, Exists };
-    WriteStatus existing(int dirfd, const std::string& name, Fd file, std::string_view bytes);
-    WriteStatus create(int dirfd, const std::string& name, std::string_view bytes, mode_t mode, bool& exists);
-    WriteStatus replace(int dirfd, const std::string& name, int oldFd, const struct stat& st, std::string_view bytes);
-    WriteStatus inPlace(int dirfd, const std::string& name, int oldFd, const struct stat& st, std::string_view bytes);
+    WriteStatus existing(int dirfd, const std::string& name, Fd file, std::string_view bytes) const;
+    WriteStatus create(int dirfd, const std::string& name, std::string_view bytes, mode_t mode, bool& exists) const;
+    WriteStatus replace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
+                        std::string_view bytes) const;
+    WriteStatus inPlace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
+                        std::string_view bytes) const;
 
     WriteOptions m_options;
     User m_user;
@@ -398,7 +399,7 @@ bool FollowLink(int dirfd, std::string& name, Fd& folder)
     return true;
 }
 
-WriteStatus Writer::write(int dirfd, std::string name, std::string_view bytes, Presence presence)
+WriteStatus Writer::write(int dirfd, std::string name, std::string_view bytes, Presence presence) const
 {
     Fd linkFolder;
     for (int hop = 0; hop < 40; ++hop) {
@@ -434,7 +435,7 @@ WriteStatus Writer::write(int dirfd, std::string name, std::string_view bytes, P
     return WriteStatus::CannotCreate;
 }
 
-WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, std::string_view bytes)
+WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, std::string_view bytes) const
 {
     struct stat st {};
     int r = file.ok() ? ::fstat(file.get(), &st) : ::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
@@ -449,7 +450,8 @@ WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, std::s
     return replace(dirfd, name, file.get(), st, bytes);
 }
 
-WriteStatus Writer::create(int dirfd, const std::string& name, std::string_view bytes, mode_t mode, bool& exists)
+WriteStatus Writer::create(int dirfd, const std::string& name, std::string_view bytes, mode_t mode,
+                           bool& exists) const
 {
     NewFile f;
     // Unnamed, the file takes its final mode at once (the umask and the folder's
@@ -479,7 +481,8 @@ WriteStatus Writer::create(int dirfd, const std::string& name, std::string_view 
     return WriteStatus::Written;
 }
 
-WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const struct stat& st, std::string_view bytes)
+WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
+                            std::string_view bytes) const
 {
     if (!m_user.canKeepOwner(st))
         return inPlace(dirfd, name, oldFd, st, bytes);
@@ -531,7 +534,7 @@ std::string BackupName(const std::string& name)
 // checked; on failure the old bytes go back. The copy is removed once the file
 // is whole; it stays only if the program dies half way.
 WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
-                            std::string_view bytes)
+                            std::string_view bytes) const
 {
     if (oldFd < 0)
         return WriteStatus::CannotCreate;
@@ -617,6 +620,19 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name)
     }
     folder = slash == 0 ? std::string("/") : path.substr(0, slash);
     name = path.substr(slash + 1);
+}
+
+struct FileWriter::Impl {
+    Writer writer;
+};
+
+FileWriter::FileWriter(const WriteOptions& options) : m_impl(new Impl{Writer(options)}) {}
+
+FileWriter::~FileWriter() = default;
+
+WriteStatus FileWriter::write(int dirfd, const std::string& name, std::string_view bytes, Presence presence) const
+{
+    return m_impl->writer.write(dirfd, name, bytes, presence);
 }
 
 WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes, const WriteOptions& options,

@@ -5,6 +5,7 @@
 // are kept; a symbolic link stays and the file it names is written.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -43,6 +44,21 @@ enum class Presence { Unknown, Absent, Present };
 // of its own. Thread-safe for different names.
 WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes, const WriteOptions& options,
                         Presence presence = Presence::Unknown);
+
+// The same for many files: who the user is is looked up once.
+class FileWriter {
+public:
+    explicit FileWriter(const WriteOptions& options);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    WriteStatus write(int dirfd, const std::string& name, std::string_view bytes,
+                      Presence presence = Presence::Unknown) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 // The same for a path; its folder is opened for the one file.
 WriteStatus WriteFile(const std::string& path, std::string_view bytes, const WriteOptions& options);

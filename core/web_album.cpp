@@ -8,7 +8,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <sys/stat.h>
 #include <utility>
 
@@ -446,6 +450,18 @@ namespace {
     }
 }
 
+std::atomic<unsigned> g_threads{0};
+
+// Threads for writing a site of count files: one for a small site.
+std::size_t WriterThreads(std::size_t count)
+{
+    if (unsigned n = g_threads.load())
+        return n;
+    if (count < 256)
+        return 1;
+    return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+}
+
 bool Done(WriteStatus status) { return status == WriteStatus::Written || status == WriteStatus::Unchanged; }
 
 void AppendLines(std::string& bytes, const Lines& lines)
@@ -477,6 +493,7 @@ public:
         m_presence.assign(m_count, Presence::Unknown);
         if (!s.AlbumFileName.empty())
             m_options.protect = IdentifyFile(s.AlbumFileName);
+        m_writer = std::make_unique<FileWriter>(m_options);
     }
 
     std::size_t count() const { return m_count; }
@@ -538,15 +555,15 @@ public:
             RaiseWriteError(WriteStatus::Protected, SitePath(m_folderPath, protectedName), &m_state);
     }
 
-    // Writes file i; false with the reason when it cannot.
-    WriteStatus write(std::size_t i, std::string& bytes)
+    // Writes file i with bytes as its buffer; safe from several threads at once.
+    WriteStatus write(std::size_t i, std::string& bytes) const
     {
         bytes.clear();
         if (i == 0) {
             AppendLines(bytes, IndexPageLines(m_state));
             if (!m_indexFolder->ok())
                 return WriteStatus::CannotCreate;
-            return WriteFileAt(m_indexFolder->fd(), m_indexName, bytes, m_options, m_presence[0]);
+            return m_writer->write(m_indexFolder->fd(), m_indexName, bytes, m_presence[0]);
         }
         if (!m_site->ok())
             return WriteStatus::CannotCreate;
@@ -579,7 +596,7 @@ public:
         }
         if (!name || data.empty())
             data = bytes;
-        return WriteFileAt(m_site->fd(), name, data, m_options, m_presence[i]);
+        return m_writer->write(m_site->fd(), name, data, m_presence[i]);
     }
 
     std::string path(std::size_t i) const
@@ -643,9 +660,12 @@ private:
     std::vector<Presence> m_presence;
     std::size_t m_count = 0;
     WriteOptions m_options;
+    std::unique_ptr<FileWriter> m_writer;
 };
 
 }  // namespace
+
+void SetWebAlbumThreads(unsigned threads) { g_threads.store(threads); }
 
 void WriteBytesFile(const std::string& path, const void* data, std::size_t size)
 {
@@ -673,11 +693,49 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
     if (!Done(status))
         RaiseWriteError(status, indexPath, &s);
     s.IndexPage = indexPath;
-    for (std::size_t i = 1; i < site.count(); ++i) {
-        status = site.write(i, bytes);
-        if (!Done(status))
-            RaiseWriteError(status, site.path(i), &s);
-    }
+
+    // The rest is spread over a few threads, each taking the next file in order.
+    // The failure reported is the first in that order: every file before it is
+    // whole, and a file after it is either untouched or written whole.
+    const std::size_t count = site.count();
+    std::atomic<std::size_t> next{1}, firstFailure{count};
+    std::mutex failureLock;
+    WriteStatus failure = WriteStatus::Written;
+    std::exception_ptr error;
+    auto work = [&] {
+        std::string buffer;
+        for (;;) {
+            std::size_t i = next.fetch_add(1);
+            if (i >= count || i > firstFailure.load())
+                return;
+            WriteStatus st = WriteStatus::WriteFailed;
+            std::exception_ptr e;
+            try {
+                st = site.write(i, buffer);
+            } catch (...) {
+                e = std::current_exception();
+            }
+            if (e || !Done(st)) {
+                std::lock_guard<std::mutex> hold(failureLock);
+                if (i < firstFailure.load()) {
+                    firstFailure = i;
+                    failure = st;
+                    error = e;
+                }
+            }
+        }
+    };
+    const std::size_t threads = WriterThreads(count);
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    if (error)
+        std::rethrow_exception(error);
+    if (firstFailure.load() < count)
+        RaiseWriteError(failure, site.path(firstFailure.load()), &s);
 }
 
 }  // namespace musalbum

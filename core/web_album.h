@@ -20,9 +20,16 @@ void CheckWebAlbumPrecondition(const State& s);
 
 // Writes the whole site: the index page at indexPath, then into AlbumDir head.htm,
 // list.htm, tracks.htm, every album's playlist and page, and cddisk.gif. Sets
-// s.IndexPage once the index page is written. Stops at the first file that fails
-// with "Cannot create file <path>" or "Stream write error".
+// s.IndexPage once the index page is written. A file already holding its bytes
+// is left alone. A large site is written by a few threads; the failure reported
+// ("Cannot create file <path>" or "Stream write error") is the first in that
+// order, every file before it is whole, and none after it is left part written.
+// Refused before anything is written (AlbumFileOverwritten) when a file would be
+// the album file s.AlbumFileName itself.
 void WriteWebAlbum(State& s, const std::string& indexPath);
+// For benchmarks and tests: how many threads write the site (0: as many as
+// cores, at least 2, for a site of 256 files or more; else 1).
+void SetWebAlbumThreads(unsigned threads);
 
 // Building blocks shared by the pages.
 std::string SitePath(const std::string& albumDir, const std::string& name);  // one "/" between

@@ -428,3 +428,57 @@ TEST(SafeFile, WebAlbumNeverWritesOverTheAlbumFile)
     EXPECT_EQ(ReadBytes(album), image);
     EXPECT_EQ(ReadBytes(dir / "site/tracks0_1.m3u"), "Rock/1.mp3\r\n");
 }
+
+// A site written by several threads: the same bytes as one thread writes, and a
+// failure reported as the first in the site's order, with every file before it
+// whole and new and every file after it whole, old or new.
+TEST(SiteWriter, ThreadsKeepTheFirstFailureInOrder)
+{
+    TempDir one, many;
+    State s = Catalog(one.path.string(), 200, "new");  // 405 files
+    SetWebAlbumThreads(1);
+    WriteWebAlbum(s, one / "index.htm");
+    SetWebAlbumThreads(4);
+    s.AlbumDir = many.path.string();
+    State old = s;
+    old.TracksStyle.FontSize = 31;  // every album page differs
+    old.HeaderText = "old";
+    WriteWebAlbum(s, many / "index.htm");
+    EXPECT_EQ(Entries(many.path), Entries(one.path));
+
+    const std::string first = many / "tracks0_50.htm", later = many / "tracks0_150.m3u";
+    for (int round = 0; round < 5; ++round) {
+        WriteWebAlbum(old, many / "index.htm");
+        const auto before = Entries(many.path);
+        fs::remove(first);
+        fs::remove(later);
+        fs::create_directory(first);
+        fs::create_directory(later);
+        EXPECT_EQ(ErrorOf([&] { WriteWebAlbum(s, many / "index.htm"); }), "Cannot create file " + first);
+        const auto fresh = Entries(one.path);
+        std::size_t number = 0;  // the file's place in the site's order
+        auto place = [](const std::string& name) -> std::size_t {
+            if (name == "index.htm") return 0;
+            if (name == "head.htm") return 1;
+            if (name == "list.htm") return 2;
+            if (name == "tracks.htm") return 3;
+            if (name == "cddisk.gif") return 405;
+            std::size_t b = std::stoul(name.substr(8));
+            return 4 + 2 * b + (name.find(".htm") != std::string::npos ? 1 : 0);
+        };
+        for (const auto& [name, bytes] : Entries(many.path)) {
+            SCOPED_TRACE(name);
+            number = place(name);
+            if (bytes == "<dir>")
+                continue;
+            if (number < place("tracks0_50.htm"))
+                EXPECT_EQ(bytes, fresh.at(name));
+            else
+                EXPECT_TRUE(bytes == fresh.at(name) || bytes == before.at(name));
+        }
+        EXPECT_EQ(Entries(many.path).size(), fresh.size()) << "a temporary was left";
+        fs::remove(first);
+        fs::remove(later);
+    }
+    SetWebAlbumThreads(0);
+}
