@@ -70,7 +70,9 @@ int main(int argc, char** argv)
     if (fileCount != 2 || files[0].empty() || files[1].empty())
         return Usage();
 
-    State s;
+    // The catalog lives until the process ends: freeing a large one record by
+    // record only delays the exit (the system takes the memory back at once).
+    static State& s = *new State;
     s.LangIndex = lang;
     std::error_code ec;
     std::filesystem::path cwd = std::filesystem::current_path(ec);
