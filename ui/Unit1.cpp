@@ -45,20 +45,20 @@ TAddName::TAddName(State& s, QWidget* owner) : QDialog(owner), state(s)
 void TAddName::FormCreate()
 {
     if (state.RenameMode)
-        startBytes = state.EnteredName;
+        m_startBytes = state.EnteredName;
     else if (state.URLMode)
-        startBytes = "http://";
+        m_startBytes = "http://";
     else
-        startBytes.clear();
-    startText = Q(startBytes);
-    Edit1->setText(startText);
+        m_startBytes.clear();
+    m_startText = Q(m_startBytes);
+    Edit1->setText(m_startText);
 }
 
 void TAddName::BitBtn1Click()
 {
     accept();
     QString text = Edit1->text();
-    state.EnteredName = text == startText ? startBytes : S(text);
+    state.EnteredName = text == m_startText ? m_startBytes : S(text);
     state.NameAccepted = !state.EnteredName.empty() || state.SongMode;
 }
 

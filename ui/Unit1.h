@@ -32,8 +32,8 @@ private:
     State& state;
     // The text the edit box started with and the bytes it stands for, so that a
     // name accepted unedited keeps its bytes (which need not be valid UTF-8).
-    QString startText;
-    std::string startBytes;
+    QString m_startText;
+    std::string m_startBytes;
 };
 
 // The dialog while it is shown.

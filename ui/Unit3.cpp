@@ -64,25 +64,25 @@ TForm3::TForm3(State& s, QWidget* owner) : QDialog(owner), state(s)
     Place(DriveComboBox1, 240, 64, 209, 22);
     DriveComboBox1->hide();
 
-    folders = new QFileSystemModel(this);
-    folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    folders->setReadOnly(true);
+    m_folders = new QFileSystemModel(this);
+    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_folders->setReadOnly(true);
     DirectoryListBox1 = new QTreeView(this);
     DirectoryListBox1->setObjectName("DirectoryListBox1");
     Place(DirectoryListBox1, 240, 88, 209, 201);
-    DirectoryListBox1->setModel(folders);
-    for (int c = 1; c < folders->columnCount(); ++c)
+    DirectoryListBox1->setModel(m_folders);
+    for (int c = 1; c < m_folders->columnCount(); ++c)
         DirectoryListBox1->hideColumn(c);
     DirectoryListBox1->header()->hide();
     DirectoryListBox1->hide();
 
-    files = new QFileSystemModel(this);
-    files->setFilter(QDir::Files);
-    files->setReadOnly(true);
+    m_files = new QFileSystemModel(this);
+    m_files->setFilter(QDir::Files);
+    m_files->setReadOnly(true);
     FileListBox1 = new QListView(this);
     FileListBox1->setObjectName("FileListBox1");
     Place(FileListBox1, 24, 64, 185, 225);
-    FileListBox1->setModel(files);
+    FileListBox1->setModel(m_files);
     FileListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     FileListBox1->hide();
 
@@ -103,7 +103,7 @@ TForm3::TForm3(State& s, QWidget* owner) : QDialog(owner), state(s)
     connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TForm3::DirectoryListBox1Change);
     // The folders load in the background: keep the current folder in sight meanwhile.
-    connect(folders, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
         QString current = CurrentFolder();
         if (current == path || current.startsWith(path.endsWith('/') ? path : path + '/'))
             DirectoryListBox1->scrollTo(DirectoryListBox1->currentIndex());
@@ -158,7 +158,7 @@ void TForm3::FormCreate()
 QString TForm3::CurrentFolder() const
 {
     QModelIndex i = DirectoryListBox1->currentIndex();
-    return i.isValid() ? folders->filePath(i) : QString();
+    return i.isValid() ? m_folders->filePath(i) : QString();
 }
 
 int TForm3::DriveIndexOf(const QString& folder) const
@@ -178,9 +178,9 @@ void TForm3::SetFolder(const QString& folder)
         QSignalBlocker block(DriveComboBox1);
         DriveComboBox1->setCurrentIndex(drive);
     }
-    if (folders->rootPath() != root)
-        DirectoryListBox1->setRootIndex(folders->setRootPath(root));
-    QModelIndex index = folders->index(absolute);
+    if (m_folders->rootPath() != root)
+        DirectoryListBox1->setRootIndex(m_folders->setRootPath(root));
+    QModelIndex index = m_folders->index(absolute);
     if (!index.isValid())
         return;
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
@@ -227,7 +227,7 @@ void TForm3::DriveComboBox1Click(int index)
 void TForm3::DriveComboBox1Change()
 {
     QString root = DriveComboBox1->currentData().toString();
-    QString folder = lastFolderOfDrive.value(root, root);
+    QString folder = m_lastFolderOfDrive.value(root, root);
     if (!QFileInfo(folder).isDir())
         folder = root;
     SetFolder(folder);
@@ -241,8 +241,8 @@ void TForm3::DirectoryListBox1Change()
         return;
     // Like a folder list: the path down to the folder, and the folder's own subfolders.
     DirectoryListBox1->expand(DirectoryListBox1->currentIndex());
-    lastFolderOfDrive[DriveComboBox1->currentData().toString()] = folder;
-    FileListBox1->setRootIndex(files->setRootPath(folder));
+    m_lastFolderOfDrive[DriveComboBox1->currentData().toString()] = folder;
+    FileListBox1->setRootIndex(m_files->setRootPath(folder));
     Edit1->setText(folder);
 }
 

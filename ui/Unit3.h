@@ -52,9 +52,9 @@ private:
     int DriveIndexOf(const QString& folder) const;
 
     State& state;
-    QFileSystemModel* folders = nullptr;
-    QFileSystemModel* files = nullptr;
-    QMap<QString, QString> lastFolderOfDrive;  // a volume's root -> its last folder
+    QFileSystemModel* m_folders = nullptr;
+    QFileSystemModel* m_files = nullptr;
+    QMap<QString, QString> m_lastFolderOfDrive;  // a volume's root -> its last folder
 };
 
 // The dialog while it is shown.

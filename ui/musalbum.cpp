@@ -473,8 +473,8 @@ bool TRiderAzovu::eventFilter(QObject* watched, QEvent* event)
             ComboBox2KeyUp();
         else if (watched == ComboBox3->lineEdit())
             ComboBox3KeyUp();
-    } else if (watched == this && event->type() == QEvent::Show && !shownOnce) {
-        shownOnce = true;
+    } else if (watched == this && event->type() == QEvent::Show && !m_shownOnce) {
+        m_shownOnce = true;
         PlaceOnScreen();
         // The window manager tells the frame only after mapping the window.
         QTimer::singleShot(100, this, [this] { PlaceOnScreen(); });

@@ -180,7 +180,7 @@ protected:
 private:
     // Outer size 657 x 312 design units, centred on the screen.
     void PlaceOnScreen();
-    bool shownOnce = false;
+    bool m_shownOnce = false;
 };
 
 }  // namespace musalbum

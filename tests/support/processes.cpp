@@ -57,17 +57,17 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes)
 {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
-    EXPECT_EQ(::sigaction(SIGXFSZ, &ignore, &old_), 0);
-    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
-    rlimit small = saved_;
+    EXPECT_EQ(::sigaction(SIGXFSZ, &ignore, &m_old), 0);
+    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &m_saved), 0);
+    rlimit small = m_saved;
     small.rlim_cur = bytes;
     EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
 }
 
 FileSizeLimit::~FileSizeLimit()
 {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::sigaction(SIGXFSZ, &old_, nullptr);
+    ::setrlimit(RLIMIT_FSIZE, &m_saved);
+    ::sigaction(SIGXFSZ, &m_old, nullptr);
 }
 
 ToolRun RunBuildTool(const std::vector<std::string>& args, const std::map<std::string, std::string>& locale,

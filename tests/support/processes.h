@@ -36,8 +36,8 @@ public:
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    struct sigaction old_ {};
-    rlimit saved_{};
+    struct sigaction m_old {};
+    rlimit m_saved{};
 };
 
 struct ToolRun {

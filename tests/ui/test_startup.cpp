@@ -38,23 +38,23 @@ QString CaptionOf(const QObject* o)
 // Sets an environment variable for the life of a scope.
 class EnvScope {
 public:
-    EnvScope(const char* name, const char* value) : name_(name)
+    EnvScope(const char* name, const char* value) : m_name(name)
     {
         if (const char* old = std::getenv(name))
-            old_ = old;
+            m_old = old;
         setenv(name, value, 1);
     }
     ~EnvScope()
     {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
         else
-            unsetenv(name_);
+            unsetenv(m_name);
     }
 
 private:
-    const char* name_;
-    std::optional<std::string> old_;
+    const char* m_name;
+    std::optional<std::string> m_old;
 };
 
 }  // namespace
