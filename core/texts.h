@@ -67,10 +67,26 @@ enum class TextId : int {
     Capacity = 56,
     Usage = 57,  // `musalbum [ALBUM_FILE]`
     AlbumFileOverwritten = 58,  // a web album page would replace the album file
+    // Import of a music folder.
+    UnknownArtist = 59,
+    ImportFolderCommand = 60,
+    ImportFolderTitle = 61,
+    ImportFolderText = 62,
+    ExtractCovers = 63,
+    ReadingTags = 64,
+    Cancel = 65,
+    ImportAdded = 66,
+    ImportPresent = 67,
+    ImportSkipped = 68,
+    ImportCovers = 69,
+    SkipUnreadable = 70,
+    SkipAlbumFull = 71,
+    SkipArtistFull = 72,
+    SkipCoverNotWritten = 73,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 59;
+constexpr int TextCount = 74;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

@@ -7,6 +7,9 @@ PACKAGES=(
   qt6-base-dev qt6-webengine-dev libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgif-dev
+  libtag1-dev
+  # Test-only: encoders that make the music files of the import tests.
+  flac vorbis-tools opus-tools lame
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation
   # The desktop files' checks and the Debian package (shlibdeps).

@@ -205,6 +205,7 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     item(Album1, New2, "New2");
     item(Album1, Delete2, "Delete2");
     item(Album1, Image1, "Image1");
+    item(Album1, Import1, "Import1");
     menu(Song1, "Song1");
     item(Song1, New3, "New3");
     item(Song1, Delete3, "Delete3");
@@ -277,6 +278,7 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     connect(New2, &QAction::triggered, this, &TRiderAzovu::NewAlbClick);
     connect(Delete2, &QAction::triggered, this, &TRiderAzovu::Delete2Click);
     connect(Image1, &QAction::triggered, this, &TRiderAzovu::Image1Click);
+    connect(Import1, &QAction::triggered, this, &TRiderAzovu::Import1Click);
     connect(New3, &QAction::triggered, this, &TRiderAzovu::NewSongClick);
     connect(Delete3, &QAction::triggered, this, &TRiderAzovu::DelSongClick);
     connect(Russian1, &QAction::triggered, this, &TRiderAzovu::Russian1Click);
@@ -359,6 +361,7 @@ void TRiderAzovu::ReForm()
     Song1->setTitle(t(TextId::Track));
     Label3->setText(t(TextId::Track));
     Image1->setText(t(TextId::Image));
+    Import1->setText(t(TextId::ImportFolderCommand));
     Createwebalbum1->setText(t(TextId::CreateWebAlbum));
     Directory1->setText(t(TextId::AlbumDirectory));
     BitBtn4->setText(t(TextId::AlbumDirectory));

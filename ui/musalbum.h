@@ -75,6 +75,7 @@ public:
     QAction* New2 = nullptr;
     QAction* Delete2 = nullptr;
     QAction* Image1 = nullptr;
+    QAction* Import1 = nullptr;
     QMenu* Song1 = nullptr;
     QAction* New3 = nullptr;
     QAction* Delete3 = nullptr;
@@ -124,6 +125,9 @@ public:
     // raises PlaceInsideAlbum when the file lies outside.
     bool ChooseAlbumFile(TFileDialog& dialog, std::string* fullName, std::string* relative);
 
+    // Milliseconds an import runs before its progress dialog shows.
+    int ImportProgressDelay = 500;
+
 public slots:
     void ComboBox1Change();
     void ComboBox2Change();
@@ -153,6 +157,9 @@ public slots:
 
     // musalbum_web.cpp
     void Createwebalbum1Click();
+
+    // musalbum_import.cpp
+    void Import1Click();
 
     // musalbum_style.cpp
     void Headerframe1Click();

@@ -74,6 +74,7 @@ TEST(MainWindow, EveryCaptionFollowsTheLanguage)
         {"Headerframe1", TextId::HeaderFrame}, {"Artistlistframe1", TextId::ArtistListFrame}, {"Tracksframe1", TextId::TracksFrame}, {"Framesize1", TextId::FrameSize},
         {"Alphabetically1", TextId::Alphabetically}, {"Autor1", TextId::Author},     {"About1", TextId::About},       {"Lic1", TextId::LicenseAgreement},
         {"View1", TextId::View},        {"View2", TextId::View},         {"SiteURL1", TextId::SiteUrl},     {"AddCopyright1", TextId::AddCopyright},
+        {"Import1", TextId::ImportFolderCommand},
     };
     TRiderAzovu w;
     // The lists' contents are no captions: switching leaves them alone.
@@ -300,7 +301,7 @@ TEST(MainWindow, MenusInDisplayOrder)
     const std::vector<std::pair<QString, QStringList>> menus = {
         {"File1", {"Open1", "Createwebalbum1", "Directory1", "Save1", "Saveas1"}},
         {"Artist1", {"New1", "Delete1", "Alphabetically1"}},
-        {"Album1", {"New2", "Delete2", "Image1"}},
+        {"Album1", {"New2", "Delete2", "Image1", "Import1"}},
         {"Song1", {"New3", "Delete3"}},
         {"Language1", {"Russian1", "English1"}},
         {"Template1",

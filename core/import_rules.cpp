@@ -1,0 +1,347 @@
+#include "import_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace musalbum {
+
+namespace {
+
+// Length of the UTF-8 sequence at p that encodes a character which is not a
+// control character; 0 when the bytes are no such sequence.
+std::size_t TextCharLength(std::string_view s, std::size_t p)
+{
+    unsigned char c = static_cast<unsigned char>(s[p]);
+    if (c < 0x20 || c == 0x7F)
+        return 0;
+    if (c < 0x80)
+        return 1;
+    std::size_t n;
+    std::uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (p + n > s.size())
+        return 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        unsigned char d = static_cast<unsigned char>(s[p + i]);
+        if ((d & 0xC0) != 0x80)
+            return 0;
+        cp = cp << 6 | (d & 0x3F);
+    }
+    // Overlong forms, surrogates, beyond U+10FFFF, and the C1 controls.
+    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || (cp >= 0xD800 && cp <= 0xDFFF) ||
+        cp > 0x10FFFF || (cp >= 0x80 && cp <= 0x9F))
+        return 0;
+    return n;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
+    return true;
+}
+
+std::string_view LastComponent(std::string_view path)
+{
+    std::size_t p = path.rfind('/');
+    return p == std::string_view::npos ? path : path.substr(p + 1);
+}
+
+std::string_view FolderPart(std::string_view path)
+{
+    std::size_t p = path.rfind('/');
+    return p == std::string_view::npos ? std::string_view() : path.substr(0, p);
+}
+
+}  // namespace
+
+std::string EscapeMarkup(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::optional<std::string> TagText(std::string_view raw)
+{
+    while (!raw.empty() && IsBlank(raw.front()))
+        raw.remove_prefix(1);
+    while (!raw.empty() && IsBlank(raw.back()))
+        raw.remove_suffix(1);
+    if (raw.empty())
+        return std::nullopt;
+    for (std::size_t p = 0; p < raw.size();) {
+        // A tab inside is a control character like any other.
+        std::size_t n = TextCharLength(raw, p);
+        if (n == 0)
+            return std::nullopt;
+        p += n;
+    }
+    return EscapeMarkup(raw);
+}
+
+std::string TitleFromFileName(std::string_view name)
+{
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot > 0)
+        name = name.substr(0, dot);
+    std::size_t digits = 0;
+    while (digits < name.size() && IsDigit(name[digits]))
+        ++digits;
+    if (digits >= 1 && digits <= 3) {
+        std::size_t p = digits;
+        bool blank = false;
+        bool separator = false;
+        while (p < name.size() && name[p] == ' ') {
+            ++p;
+            blank = true;
+        }
+        if (p < name.size() && (name[p] == '-' || name[p] == '.' || name[p] == '_')) {
+            ++p;
+            separator = true;
+            while (p < name.size() && name[p] == ' ')
+                ++p;
+        }
+        // "1984" and "2 Unlimited" keep their numbers: a lone blank counts as a
+        // separator only after a two-digit track number.
+        if ((separator || (blank && digits == 2)) && p < name.size())
+            name = name.substr(p);
+    }
+    return EscapeMarkup(name);
+}
+
+unsigned LeadingNumber(std::string_view text)
+{
+    std::size_t p = 0;
+    while (p < text.size() && IsBlank(text[p]))
+        ++p;
+    unsigned n = 0;
+    for (; p < text.size() && IsDigit(text[p]); ++p) {
+        n = n * 10 + unsigned(text[p] - '0');
+        if (n > 1000000)
+            return 1000000;
+    }
+    return n;
+}
+
+std::optional<int> CoverRank(std::string_view fileName)
+{
+    static constexpr std::array<std::string_view, 4> Bases = {"cover", "front", "folder", "album"};
+    static constexpr std::array<std::string_view, 4> Extensions = {"jpg", "jpeg", "png", "gif"};
+    std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos)
+        return std::nullopt;
+    std::string_view base = fileName.substr(0, dot);
+    std::string_view ext = fileName.substr(dot + 1);
+    for (std::size_t b = 0; b < Bases.size(); ++b)
+        for (std::size_t e = 0; e < Extensions.size(); ++e)
+            if (EqualsNoCase(base, Bases[b]) && EqualsNoCase(ext, Extensions[e]))
+                return int(b * Extensions.size() + e);
+    return std::nullopt;
+}
+
+bool PathLess(std::string_view a, std::string_view b)
+{
+    while (true) {
+        std::size_t pa = a.find('/');
+        std::size_t pb = b.find('/');
+        std::string_view ca = a.substr(0, pa);
+        std::string_view cb = b.substr(0, pb);
+        if (ca != cb)
+            return ca < cb;
+        if (pa == std::string_view::npos || pb == std::string_view::npos)
+            return pa == std::string_view::npos && pb != std::string_view::npos;
+        a.remove_prefix(pa + 1);
+        b.remove_prefix(pb + 1);
+    }
+}
+
+namespace {
+
+struct Resolved {
+    std::size_t track;  // index into the tracks
+    std::string title;
+    unsigned disc;
+    unsigned number;
+};
+
+struct AlbumGroup {
+    std::string name;
+    std::string folder;  // of its first file
+    std::vector<Resolved> songs;
+};
+
+struct ArtistGroup {
+    std::vector<AlbumGroup> albums;  // in order of first appearance
+    std::unordered_map<std::string, std::size_t> byName;
+};
+
+std::int32_t FindArtist(const State& s, const std::string& name)
+{
+    for (std::int32_t i = 0; i < s.ArtistCount; ++i)
+        if (s.Artists[std::size_t(i)].Name == name)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+void MergeTracks(State& s, std::vector<TrackInfo> tracks, const std::string& albumDirName,
+                 const std::map<std::string, std::string>& folderCovers,
+                 const std::string& unknownArtist, ImportReport& report)
+{
+    std::stable_sort(tracks.begin(), tracks.end(),
+                     [](const TrackInfo& a, const TrackInfo& b) { return PathLess(a.FileName, b.FileName); });
+
+    // Group by artist, then by album, in order of first appearance.
+    std::map<std::string, ArtistGroup> groups;  // byte order of the names
+    // Folders holding songs of more than one album: a picture of one of them
+    // must not become the cover file of all.
+    std::map<std::string, const AlbumGroup*> folderAlbum;
+    std::set<std::string> sharedFolders;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const TrackInfo& t = tracks[i];
+        std::string artist = TagText(t.AlbumArtist).value_or(TagText(t.Artist).value_or(unknownArtist));
+        std::string_view folder = FolderPart(t.FileName);
+        std::string album = TagText(t.Album).value_or(
+            folder.empty() ? EscapeMarkup(albumDirName) : EscapeMarkup(LastComponent(folder)));
+        std::string title = TagText(t.Title).value_or(TitleFromFileName(LastComponent(t.FileName)));
+        ArtistGroup& g = groups[artist];
+        auto [it, fresh] = g.byName.try_emplace(album, g.albums.size());
+        if (fresh)
+            g.albums.push_back(AlbumGroup{album, std::string(folder), {}});
+        g.albums[it->second].songs.push_back(
+            Resolved{i, std::move(title), LeadingNumber(t.Disc), LeadingNumber(t.Track)});
+    }
+    for (auto& [name, g] : groups)
+        for (const AlbumGroup& album : g.albums)
+            for (const Resolved& r : album.songs) {
+                std::string folder(FolderPart(tracks[r.track].FileName));
+                auto [it, fresh] = folderAlbum.try_emplace(folder, &album);
+                if (!fresh && it->second != &album)
+                    sharedFolders.insert(std::move(folder));
+            }
+
+    // Trim the slots to the counts, so that appending is pushing.
+    s.ArtistCount = std::max<std::int32_t>(s.ArtistCount, 0);
+    s.Artists.resize(std::size_t(s.ArtistCount));
+    for (TArtist& a : s.Artists) {
+        a.Albums.resize(a.AlbumCount);
+        for (TAlbum& b : a.Albums)
+            b.Songs.resize(b.SongCount);
+    }
+
+    auto fillAlbum = [&](std::int32_t artistIndex, AlbumGroup& group) {
+        TArtist& artist = s.Artists[std::size_t(artistIndex)];
+        std::int32_t albumIndex = -1;
+        for (std::int32_t j = 0; j < artist.AlbumCount; ++j)
+            if (artist.Albums[std::size_t(j)].Name == group.name) {
+                albumIndex = j;
+                break;
+            }
+        if (albumIndex < 0) {
+            if (artist.AlbumCount >= SlotCapacity) {
+                for (const Resolved& r : group.songs)
+                    report.Skipped.push_back({tracks[r.track].FileName, SkipReason::ArtistFull});
+                return;
+            }
+            TAlbum album;
+            album.Name = group.name;
+            artist.Albums.push_back(std::move(album));
+            artist.AlbumCount = std::uint8_t(artist.AlbumCount + 1);
+            albumIndex = artist.AlbumCount - 1;
+            ++report.AlbumsAdded;
+        }
+        TAlbum& album = artist.Albums[std::size_t(albumIndex)];
+        std::stable_sort(group.songs.begin(), group.songs.end(), [&](const Resolved& a, const Resolved& b) {
+            return std::tie(a.disc, a.number, tracks[a.track].FileName) <
+                   std::tie(b.disc, b.number, tracks[b.track].FileName);
+        });
+        std::unordered_set<std::string> present;
+        for (const TSong& song : album.Songs)
+            present.insert(song.FileName);
+        CoverWanted wanted{artistIndex, albumIndex, group.folder, {}};
+        for (Resolved& r : group.songs) {
+            TrackInfo& t = tracks[r.track];
+            if (present.count(t.FileName)) {
+                ++report.SongsPresent;
+                continue;
+            }
+            if (album.SongCount >= SlotCapacity) {
+                report.Skipped.push_back({t.FileName, SkipReason::AlbumFull});
+                continue;
+            }
+            wanted.FileNames.push_back(t.FileName);
+            album.Songs.push_back(TSong{std::move(r.title), std::move(t.FileName)});
+            album.SongCount = std::uint8_t(album.SongCount + 1);
+            report.Added.push_back(AddedSong{artistIndex, albumIndex, album.SongCount - 1, t.DurationMs});
+            ++report.SongsAdded;
+        }
+        if (album.Cover.empty()) {
+            auto cover = folderCovers.find(group.folder);
+            if (cover != folderCovers.end())
+                album.Cover = cover->second;
+            else if (!wanted.FileNames.empty() && !sharedFolders.count(group.folder))
+                report.Covers.push_back(std::move(wanted));
+        }
+    };
+
+    // Artists already in the catalog receive their albums in place.
+    std::vector<std::pair<std::string, ArtistGroup*>> fresh;
+    for (auto& [name, group] : groups) {
+        std::int32_t existing = FindArtist(s, name);
+        if (existing < 0) {
+            fresh.emplace_back(name, &group);
+            continue;
+        }
+        for (AlbumGroup& album : group.albums)
+            fillAlbum(existing, album);
+    }
+    // New ones follow in byte order of their names.
+    for (auto& [name, group] : fresh) {
+        AppendArtist(s, name);
+        std::int32_t index = s.ArtistCount - 1;
+        if (report.FirstNewArtist < 0)
+            report.FirstNewArtist = index;
+        ++report.ArtistsAdded;
+        for (AlbumGroup& album : group->albums)
+            fillAlbum(index, album);
+    }
+
+    std::stable_sort(report.Skipped.begin(), report.Skipped.end(),
+                     [](const SkippedFile& a, const SkippedFile& b) { return PathLess(a.FileName, b.FileName); });
+}
+
+}  // namespace musalbum

@@ -1,0 +1,237 @@
+#include "music_import.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "errors.h"
+#include "paths.h"
+#include "tag_reader.h"
+#include "texts.h"
+
+namespace musalbum {
+
+namespace {
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    if (name.empty())
+        return folder;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The music files and cover pictures below the album directory, in byte order.
+struct FolderWalk {
+    std::string root;  // the album directory, absolute
+    std::vector<std::string> music;
+    std::map<std::string, std::string> covers;  // folder -> its best cover file
+    std::vector<SkippedFile> skipped;
+    std::set<std::pair<dev_t, ino_t>> seen;  // folders entered, so that links cannot loop
+
+    // false when the folder cannot be read.
+    bool walk(const std::string& folder)
+    {
+        std::string path = Join(root, folder);
+        DIR* dir = ::opendir(path.c_str());
+        if (!dir)
+            return false;
+        struct stat st {};
+        if (::fstat(::dirfd(dir), &st) == 0 && !seen.insert({st.st_dev, st.st_ino}).second) {
+            ::closedir(dir);
+            return true;
+        }
+        std::vector<std::pair<std::string, unsigned char>> entries;
+        while (dirent* e = ::readdir(dir))
+            if (e->d_name[0] != '.')
+                entries.emplace_back(e->d_name, e->d_type);
+        ::closedir(dir);
+        std::sort(entries.begin(), entries.end());
+
+        std::optional<int> bestCover;
+        for (auto& [name, type] : entries) {
+            std::string relative = Join(folder, name);
+            bool isDir = type == DT_DIR;
+            bool isFile = type == DT_REG;
+            if (type == DT_LNK || type == DT_UNKNOWN) {
+                struct stat target {};
+                if (::stat(Join(root, relative).c_str(), &target) == 0) {
+                    isDir = S_ISDIR(target.st_mode);
+                    isFile = S_ISREG(target.st_mode);
+                }
+            }
+            if (isDir) {
+                if (!walk(relative))
+                    skipped.push_back({relative, SkipReason::Unreadable});
+            } else if (isFile) {
+                if (IsMusicFileName(name)) {
+                    music.push_back(std::move(relative));
+                } else if (std::optional<int> rank = CoverRank(name); rank && (!bestCover || *rank < *bestCover)) {
+                    bestCover = rank;
+                    covers[folder] = std::move(relative);
+                }
+            }
+        }
+        return true;
+    }
+};
+
+// Writes a file that did not exist: it appears under its name only when whole,
+// and never replaces one that appeared meanwhile.
+bool WriteNewFile(const std::string& path, const std::string& bytes)
+{
+    std::size_t slash = path.rfind('/');
+    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".cover-XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += std::size_t(n);
+    }
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ok = ::fchmod(fd, 0666 & ~mask) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::link(temp.c_str(), path.c_str()) == 0;
+    ::unlink(temp.c_str());
+    return ok;
+}
+
+std::string Format(std::string text, const std::vector<std::string>& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::string mark = "%" + std::to_string(i + 1);
+        std::size_t p = text.find(mark);
+        if (p != std::string::npos)
+            text.replace(p, mark.size(), values[i]);
+    }
+    return text;
+}
+
+// The name of songs without an artist: an artist already named so in either
+// language keeps them, so that switching the language does not split them.
+std::string UnknownArtistName(const State& s)
+{
+    std::string current = s.T(TextId::UnknownArtist);
+    std::string other = Text(TextId::UnknownArtist, s.LangIndex == LangRussian ? LangEnglish : LangRussian);
+    bool hasOther = false;
+    for (std::int32_t i = 0; i < s.ArtistCount; ++i) {
+        if (s.Artists[std::size_t(i)].Name == current)
+            return current;
+        hasOther = hasOther || s.Artists[std::size_t(i)].Name == other;
+    }
+    return hasOther ? other : current;
+}
+
+}  // namespace
+
+bool ImportMusic(State& s, const std::string& albumFolder, const std::string& importFolder,
+                 const ImportOptions& options, ImportReport& report, const ImportProgress& progress)
+{
+    std::string start;
+    if (AbsoluteAlbumDir(importFolder, "/") != AbsoluteAlbumDir(albumFolder, "/") &&
+        !InsideAlbumDir(albumFolder, "/", importFolder, &start))
+        throw AppError(s.T(TextId::PlaceInsideAlbum) + " " + s.AlbumDir);
+
+    FolderWalk walk;
+    walk.root = AbsoluteAlbumDir(albumFolder, "/");
+    if (!walk.walk(start))
+        throw AppError(s.T(TextId::CantOpenDirectory) + importFolder);
+    std::sort(walk.music.begin(), walk.music.end(), PathLess);
+
+    report = ImportReport{};
+    report.Skipped = std::move(walk.skipped);
+    const std::size_t total = walk.music.size();
+    if (progress && !progress(0, total))
+        return false;
+    std::vector<TrackInfo> tracks;
+    tracks.reserve(total);
+    for (std::size_t i = 0; i < total; ++i) {
+        TrackInfo info;
+        if (ReadTrackTags(Join(walk.root, walk.music[i]), info)) {
+            info.FileName = std::move(walk.music[i]);
+            tracks.push_back(std::move(info));
+        } else {
+            report.Skipped.push_back({std::move(walk.music[i]), SkipReason::Unreadable});
+        }
+        if (progress && !progress(i + 1, total))
+            return false;
+    }
+
+    State copy;
+    copy.LangIndex = s.LangIndex;
+    copy.ArtistCount = s.ArtistCount;
+    copy.Artists = s.Artists;
+    std::string rootName = walk.root == "/" ? std::string() : walk.root.substr(walk.root.rfind('/') + 1);
+    MergeTracks(copy, std::move(tracks), rootName, walk.covers, UnknownArtistName(s), report);
+
+    if (options.ExtractCovers) {
+        for (const CoverWanted& wanted : report.Covers) {
+            for (const std::string& file : wanted.FileNames) {
+                std::string bytes, extension;
+                if (!ReadEmbeddedPicture(Join(walk.root, file), bytes, extension))
+                    continue;
+                std::string cover = Join(wanted.Folder, "cover." + extension);
+                if (WriteNewFile(Join(walk.root, cover), bytes)) {
+                    copy.Artists[std::size_t(wanted.Artist)].Albums[std::size_t(wanted.Album)].Cover = cover;
+                    report.CoversWritten.push_back(cover);
+                } else {
+                    report.Skipped.push_back({cover, SkipReason::CoverNotWritten});
+                }
+                break;
+            }
+            if (progress && !progress(total, total)) {
+                for (const std::string& cover : report.CoversWritten)
+                    ::unlink(Join(walk.root, cover).c_str());
+                report.CoversWritten.clear();
+                return false;
+            }
+        }
+        std::stable_sort(report.Skipped.begin(), report.Skipped.end(),
+                         [](const SkippedFile& a, const SkippedFile& b) { return PathLess(a.FileName, b.FileName); });
+    }
+
+    s.Artists.swap(copy.Artists);
+    s.ArtistCount = copy.ArtistCount;
+    return true;
+}
+
+std::vector<std::string> ImportSummaryLines(const ImportReport& r, unsigned char lang)
+{
+    std::vector<std::string> lines;
+    lines.push_back(Format(Text(TextId::ImportAdded, lang), {std::to_string(r.ArtistsAdded), std::to_string(r.AlbumsAdded),
+                                            std::to_string(r.SongsAdded)}));
+    if (r.SongsPresent > 0)
+        lines.push_back(Format(Text(TextId::ImportPresent, lang), {std::to_string(r.SongsPresent)}));
+    if (!r.CoversWritten.empty())
+        lines.push_back(Format(Text(TextId::ImportCovers, lang), {std::to_string(r.CoversWritten.size())}));
+    if (!r.Skipped.empty())
+        lines.push_back(Format(Text(TextId::ImportSkipped, lang), {std::to_string(r.Skipped.size())}));
+    return lines;
+}
+
+std::vector<std::string> SkippedFileLines(const ImportReport& r, unsigned char lang)
+{
+    std::vector<std::string> lines;
+    for (const SkippedFile& f : r.Skipped) {
+        TextId reason = f.Reason == SkipReason::AlbumFull        ? TextId::SkipAlbumFull
+                        : f.Reason == SkipReason::ArtistFull      ? TextId::SkipArtistFull
+                        : f.Reason == SkipReason::CoverNotWritten ? TextId::SkipCoverNotWritten
+                                                                  : TextId::SkipUnreadable;
+        lines.push_back(f.FileName + ": " + Text(reason, lang));
+    }
+    return lines;
+}
+
+}  // namespace musalbum

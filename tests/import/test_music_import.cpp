@@ -1,0 +1,378 @@
+// Import of the fixture folder of tagged files (made by make_music_fixture.py):
+// the catalog it gives, Cancel, cover extraction, and musalbum-import itself.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "core/album_file.h"
+#include "core/errors.h"
+#include "core/music_import.h"
+#include "core/texts.h"
+#include "support/files.h"
+
+using namespace musalbum;
+using musalbum::test::ReadBytes;
+using musalbum::test::TempDir;
+using musalbum::test::WriteBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Music = std::string(MUSIC_FIXTURE_DIR) + "/music";
+
+// Every file below root with its size and modification time, and every folder.
+std::map<std::string, std::string> Tree(const std::string& root)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(e.path().c_str(), &st), 0);
+        out[fs::relative(e.path(), root).string()] =
+            S_ISDIR(st.st_mode) ? std::string("folder")
+                                : std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                                      std::to_string(st.st_mtim.tv_nsec);
+    }
+    return out;
+}
+
+// A copy of the fixture that a test may write into.
+std::string CopyOfMusic(const TempDir& dir)
+{
+    std::string copy = dir / "music";
+    fs::copy(Music, copy, fs::copy_options::recursive);
+    return copy;
+}
+
+// One line per album: artist | album [cover] | title=file ...
+std::vector<std::string> Catalog(const State& s, bool withSongs = true)
+{
+    std::vector<std::string> out;
+    for (std::int32_t i = 0; i < s.ArtistCount; ++i) {
+        const TArtist& a = s.Artists[std::size_t(i)];
+        for (int j = 0; j < a.AlbumCount; ++j) {
+            const TAlbum& b = a.Albums[std::size_t(j)];
+            std::string line = a.Name + " | " + b.Name + " [" + b.Cover + "] |";
+            for (int k = 0; withSongs && k < b.SongCount; ++k)
+                line += " " + b.Songs[std::size_t(k)].Title + "=" + b.Songs[std::size_t(k)].FileName;
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+State Fresh(const std::string& albumDir)
+{
+    State s;
+    ResetState(s, "/");
+    s.AlbumDir = albumDir;
+    s.AlbumDirSet = true;
+    return s;
+}
+
+const std::vector<std::string> FixtureCatalog = {
+    "Broken Tags | Untagged [] | bad title=Untagged/bad title.mp3",
+    "Lake Choir | Evening [] | Dawn=Lake Choir/Evening/01 - Dawn.mp3 Mist=Lake Choir/Evening/02 - Mist.mp3",
+    "Mp4 Trio | Boxes [] | Atom=Mixed/tune.m4a",
+    "Ogg Band | Vorbis &lt;Live&gt; [] | &lt;script&gt;alert(1)&lt;/script&gt;=Mixed/song.ogg",
+    "Old Timer | Vinyl [] | Crackle=Mixed/old.mp3",
+    "Opus Duo | Opus One [] | Шёпот=Mixed/voice.opus",
+    "Unknown artist | Untagged [] | Night walk=Untagged/03 - Night walk.mp3",
+    "Wave Maker | Waves [] | Sine=Mixed/tone.wav",
+    "Ансамбль «Рассвет» | Утро над рекой [Рассвет/Утро/Cover.JPG] | Первый луч=Рассвет/Утро/c.flac "
+    "Роса=Рассвет/Утро/b.flac Полдень=Рассвет/Утро/a.flac Закат=Рассвет/Утро/d.flac",
+};
+
+std::vector<std::pair<std::string, SkipReason>> Skipped(const ImportReport& r)
+{
+    std::vector<std::pair<std::string, SkipReason>> out;
+    for (const SkippedFile& f : r.Skipped)
+        out.emplace_back(f.FileName, f.Reason);
+    return out;
+}
+
+const std::vector<std::pair<std::string, SkipReason>> FixtureSkipped = {
+    {"Big/Song 001.mp3", SkipReason::AlbumFull}, {"Big/Song 002.mp3", SkipReason::AlbumFull},
+    {"Big/Song 003.mp3", SkipReason::AlbumFull}, {"Big/Song 004.mp3", SkipReason::AlbumFull},
+    {"Untagged/broken.mp3", SkipReason::Unreadable},
+};
+
+TEST(MusicImport, FixtureGivesTheCatalogOfItsTags)
+{
+    auto before = Tree(Music);
+    ASSERT_GT(before.size(), 220u) << "fixture missing";
+    State s = Fresh(Music);
+    ImportReport r;
+    ASSERT_TRUE(ImportMusic(s, Music, Music, {}, r));
+
+    // Many Songs' album is checked apart from the others: 201 of its 205 songs.
+    std::vector<std::string> rest;
+    const TAlbum* big = nullptr;
+    for (std::int32_t i = 0; i < s.ArtistCount; ++i) {
+        if (s.Artists[std::size_t(i)].Name == "Many Songs")
+            big = &s.Artists[std::size_t(i)].Albums[0];
+    }
+    ASSERT_TRUE(big);
+    for (const std::string& line : Catalog(s))
+        if (line.rfind("Many Songs |", 0) != 0)
+            rest.push_back(line);
+    EXPECT_EQ(rest, FixtureCatalog);
+    ASSERT_EQ(big->SongCount, SlotCapacity);
+    EXPECT_EQ(big->Name, "Long Album");
+    for (int k = 0; k < SlotCapacity; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Big/Song %03d.mp3", 205 - k);
+        ASSERT_EQ(big->Songs[std::size_t(k)].FileName, name);
+        ASSERT_EQ(big->Songs[std::size_t(k)].Title, "Song " + std::to_string(205 - k));
+    }
+    EXPECT_EQ(Skipped(r), FixtureSkipped);
+    EXPECT_EQ(r.ArtistsAdded, 10);
+    EXPECT_EQ(r.AlbumsAdded, 10);
+    EXPECT_EQ(r.SongsAdded, 214);
+    EXPECT_EQ(r.FirstNewArtist, 0);
+    ASSERT_EQ(r.Added.size(), 214u);
+    for (const AddedSong& a : r.Added)
+        EXPECT_GT(a.DurationMs, 0u);
+
+    EXPECT_EQ(ImportSummaryLines(r, LangEnglish),
+              (std::vector<std::string>{"Added artists: 10, albums: 10, songs: 214.", "Files skipped: 5."}));
+    EXPECT_EQ(ImportSummaryLines(r, LangRussian),
+              (std::vector<std::string>{"Добавлено исполнителей: 10, альбомов: 10, композиций: 214.",
+                                        "Пропущено файлов: 5."}));
+    EXPECT_EQ(SkippedFileLines(r, LangEnglish).back(), "Untagged/broken.mp3: cannot be read");
+    EXPECT_EQ(SkippedFileLines(r, LangRussian).front(), "Big/Song 001.mp3: в альбоме уже 201 композиция");
+
+    // Nothing was written into the music folders.
+    EXPECT_EQ(Tree(Music), before);
+}
+
+TEST(MusicImport, SecondImportChangesNothing)
+{
+    State s = Fresh(Music);
+    ImportReport first, second;
+    ASSERT_TRUE(ImportMusic(s, Music, Music, {}, first));
+    std::string image = AlbumFileImage(s);
+    ASSERT_TRUE(ImportMusic(s, Music, Music, {}, second));
+    EXPECT_EQ(AlbumFileImage(s), image);
+    EXPECT_EQ(second.SongsPresent, 214);
+    EXPECT_EQ(ImportSummaryLines(second, LangEnglish),
+              (std::vector<std::string>{"Added artists: 0, albums: 0, songs: 0.", "Songs already in the catalog: 214.",
+                                        "Files skipped: 5."}));
+}
+
+TEST(MusicImport, FolderBelowTheAlbumDirectoryAndOutsideIt)
+{
+    State s = Fresh(Music);
+    AppendArtist(s, "Typed");
+    ImportReport r;
+    ASSERT_TRUE(ImportMusic(s, Music, Music + "/Lake Choir/", {}, r));
+    EXPECT_EQ(Catalog(s), std::vector<std::string>{FixtureCatalog[1]});
+    EXPECT_EQ(s.Artists[0].Name, "Typed");
+    EXPECT_EQ(r.FirstNewArtist, 1);
+
+    std::string image = AlbumFileImage(s);
+    for (unsigned char lang : {LangEnglish, LangRussian}) {
+        s.LangIndex = lang;
+        const std::pair<std::string, std::string> failures[] = {
+            {std::string(MUSIC_FIXTURE_DIR), s.T(TextId::PlaceInsideAlbum) + " " + Music},
+            {Music + "2", s.T(TextId::PlaceInsideAlbum) + " " + Music},
+            {Music + "/No such folder", s.T(TextId::CantOpenDirectory) + Music + "/No such folder"},
+        };
+        for (const auto& [folder, message] : failures) {
+            try {
+                ImportMusic(s, Music, folder, {}, r);
+                ADD_FAILURE() << folder;
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.what(), message);
+            }
+            EXPECT_EQ(AlbumFileImage(s), image);
+        }
+    }
+}
+
+TEST(MusicImport, CancelLeavesTheCatalogAndTheFolders)
+{
+    TempDir dir;
+    std::string music = CopyOfMusic(dir);
+    auto before = Tree(music);
+    State s = Fresh(music);
+    AppendArtist(s, "Lake Choir");
+    AppendAlbum(s, 0, "Evening");
+    std::string image = AlbumFileImage(s);
+
+    // Cancelled before the first file, after some, after all were read, and
+    // while the covers are written.
+    for (std::size_t at : {std::size_t(0), std::size_t(7), std::size_t(219), std::size_t(220)}) {
+        std::size_t calls = 0;
+        ImportReport r;
+        ImportOptions options;
+        options.ExtractCovers = true;
+        bool done = ImportMusic(s, music, music, options, r, [&](std::size_t d, std::size_t total) {
+            EXPECT_EQ(total, 219u);
+            EXPECT_LE(d, total);
+            return calls++ < at;
+        });
+        EXPECT_FALSE(done) << at;
+        EXPECT_EQ(calls, at + 1);
+        EXPECT_EQ(AlbumFileImage(s), image) << at;
+        EXPECT_EQ(Tree(music), before) << at;
+    }
+}
+
+TEST(MusicImport, EmbeddedPictureBecomesACoverFileOnlyWhenAsked)
+{
+    TempDir dir;
+    std::string music = CopyOfMusic(dir);
+    auto before = Tree(music);
+    State s = Fresh(music);
+    ImportReport r;
+    ImportOptions options;
+    options.ExtractCovers = true;
+    ASSERT_TRUE(ImportMusic(s, music, music, options, r));
+
+    // Lake Choir's first song carries a PNG; Mixed is shared by five albums.
+    const std::string cover = "Lake Choir/Evening/cover.png";
+    EXPECT_EQ(r.CoversWritten, std::vector<std::string>{cover});
+    std::string bytes = ReadBytes(music + "/" + cover);
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    auto after = Tree(music);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    after.erase(cover);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Catalog(s, false)[1], "Lake Choir | Evening [" + cover + "] |");
+    EXPECT_EQ(ImportSummaryLines(r, LangEnglish)[1], "Covers written: 1.");
+
+    // Again: the album has its cover, nothing is written.
+    std::string image = AlbumFileImage(s);
+    auto withCover = Tree(music);
+    ASSERT_TRUE(ImportMusic(s, music, music, options, r));
+    EXPECT_EQ(AlbumFileImage(s), image);
+    EXPECT_EQ(Tree(music), withCover);
+    EXPECT_TRUE(r.CoversWritten.empty());
+}
+
+// musalbum-import and musalbum-build as a user runs them.
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+ToolRun RunTool(const std::string& args, const TempDir& dir)
+{
+    std::string out = dir / "stdout.txt", err = dir / "stderr.txt";
+    std::string command = args + " >'" + out + "' 2>'" + err + "'";
+    int status = std::system(command.c_str());
+    ToolRun r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadBytes(out);
+    r.err = ReadBytes(err);
+    return r;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+std::string Import(const std::string& folder, const std::string& file, const std::string& more = "")
+{
+    return std::string("LANG=C ") + MUSALBUM_IMPORT_TOOL + " " + Quote(folder) + " " + Quote(file) + more;
+}
+
+TEST(ImportTool, ImportTwiceThenBuildTheSite)
+{
+    TempDir dir;
+    std::string music = CopyOfMusic(dir);
+    auto before = Tree(music);
+    std::string file = dir / "music.mal";
+    ToolRun first = RunTool(Import(music, file), dir);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "Added artists: 10, albums: 10, songs: 214.\nFiles skipped: 5.\n");
+    EXPECT_EQ(first.err,
+              "Big/Song 001.mp3: the album already holds 201 songs\nBig/Song 002.mp3: the album already holds 201 songs\n"
+              "Big/Song 003.mp3: the album already holds 201 songs\nBig/Song 004.mp3: the album already holds 201 songs\n"
+              "Untagged/broken.mp3: cannot be read\n");
+    EXPECT_EQ(Tree(music), before);
+
+    std::string bytes = ReadBytes(file);
+    AlbumFileContents c;
+    ASSERT_EQ(ParseAlbumFile(bytes, c), AlbumFileStatus::Ok);
+    EXPECT_EQ(c.AlbumDir, music);
+    // The same catalog as the core import gives, with the start settings.
+    State s = Fresh(music);
+    ImportReport r;
+    ASSERT_TRUE(ImportMusic(s, music, music, {}, r));
+    EXPECT_EQ(bytes, AlbumFileImage(s));
+
+    ToolRun second = RunTool(Import(music, file, " --lang ru"), dir);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out,
+              "Добавлено исполнителей: 0, альбомов: 0, композиций: 0.\nУже были в каталоге композиций: 214.\n"
+              "Пропущено файлов: 5.\n");
+    EXPECT_EQ(ReadBytes(file), bytes);
+
+    ToolRun build = RunTool(std::string(MUSALBUM_BUILD_TOOL) + " " + Quote(file) + " " + Quote(dir / "index.htm"), dir);
+    ASSERT_EQ(build.status, 0) << build.err;
+    std::string list = ReadBytes(music + "/list.htm");
+    std::size_t at = 0;
+    for (const char* artist : {"Broken Tags", "Lake Choir", "Many Songs", "Mp4 Trio", "Ogg Band", "Old Timer",
+                               "Opus Duo", "Unknown artist", "Wave Maker", "Ансамбль «Рассвет»"}) {
+        std::size_t p = list.find(artist, at);
+        ASSERT_NE(p, std::string::npos) << artist;
+        at = p;
+    }
+    EXPECT_EQ(list.find("<script>alert"), std::string::npos);
+    std::string dawn = ReadBytes(music + "/tracks9_0.htm");
+    EXPECT_NE(dawn.find("/Cover.JPG>"), std::string::npos);
+    EXPECT_NE(dawn.find("c.flac>1. Первый луч</a>"), std::string::npos);
+    EXPECT_NE(dawn.find("d.flac>4. Закат</a>"), std::string::npos);
+    EXPECT_NE(ReadBytes(music + "/tracks4_0.htm").find("1. &lt;script&gt;alert(1)&lt;/script&gt;</a>"),
+              std::string::npos);
+}
+
+TEST(ImportTool, FailuresLeaveTheAlbumFile)
+{
+    TempDir dir;
+    std::string empty = dir / "empty";
+    fs::create_directory(empty);
+    std::string damaged = dir / "damaged.mal";
+    WriteBytes(damaged, std::string("\x01\0\0\0\x40\0\0\0/x", 10));
+    std::string other = dir / "other.mal";
+    State elsewhere = Fresh(empty);
+    AppendArtist(elsewhere, "Someone");
+    WriteBytes(other, AlbumFileImage(elsewhere));
+
+    struct Case {
+        std::string command;
+        std::string file;  // must stay as it was (or missing)
+        std::string err;
+        int status;
+    };
+    const Case cases[] = {
+        {Import(empty, dir / "new.mal"), dir / "new.mal", "Not enough data!\n", 1},
+        {Import(Music, damaged), damaged, "File error!\n", 1},
+        {Import(Music, other), other, "Place this file into the album directory! " + empty + ".\n", 1},
+        {Import(Music, other, " --lang ru"), other, "Все файлы и папки должны быть внутри альбома! " + empty + ".\n", 1},
+        {Import(dir / "missing", dir / "new.mal"), dir / "new.mal", "Can't open directory:" + (dir / "missing") + ".\n", 1},
+        {Import(Music, dir / "new.mal", " --lang de"), dir / "new.mal", "usage", 2},
+        {std::string(MUSALBUM_IMPORT_TOOL) + " " + Quote(Music), dir / "new.mal", "usage", 2},
+    };
+    for (const Case& c : cases) {
+        bool existed = fs::exists(c.file);
+        std::string bytes = existed ? ReadBytes(c.file) : std::string();
+        ToolRun r = RunTool(c.command, dir);
+        EXPECT_EQ(r.status, c.status) << c.command;
+        if (c.status == 2) {
+            EXPECT_EQ(r.err.rfind("usage: musalbum-import", 0), 0u) << r.err;
+        } else {
+            EXPECT_EQ(r.err, c.err) << c.command;
+        }
+        EXPECT_EQ(fs::exists(c.file), existed) << c.command;
+        if (existed) {
+            EXPECT_EQ(ReadBytes(c.file), bytes) << c.command;
+        }
+    }
+}
+
+}  // namespace

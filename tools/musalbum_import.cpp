@@ -1,0 +1,104 @@
+// musalbum-import ALBUM_DIR ALBUM_FILE [--extract-covers] [--lang en|ru]
+// Adds the music at or below ALBUM_DIR to the catalog of ALBUM_FILE by its tags.
+// A missing album file is created with ALBUM_DIR as its album directory; an
+// existing one is opened as the program's Open does and saved as Save does.
+// The summary goes to standard output, skipped files to standard error.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+#include "core/album_file.h"
+#include "core/errors.h"
+#include "core/music_import.h"
+#include "core/paths.h"
+#include "core/texts.h"
+
+using namespace musalbum;
+
+namespace {
+
+const char* const UsageText =
+    "usage: musalbum-import ALBUM_DIR ALBUM_FILE [--extract-covers] [--lang en|ru]\n";
+
+int Usage()
+{
+    std::fputs(UsageText, stderr);
+    return 2;
+}
+
+void PrintLine(std::FILE* to, const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), to);
+    std::fputc('\n', to);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    unsigned char lang = LocaleLanguage();
+    ImportOptions options;
+    std::string args[2];
+    int count = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(UsageText, stdout);
+            return 0;
+        }
+        if (arg == "--extract-covers") {
+            options.ExtractCovers = true;
+        } else if (arg == "--lang") {
+            std::string value = i + 1 < argc ? argv[++i] : "";
+            if (value == "en")
+                lang = LangEnglish;
+            else if (value == "ru")
+                lang = LangRussian;
+            else
+                return Usage();
+        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            return Usage();
+        } else if (count < 2) {
+            args[count++] = arg;
+        } else {
+            return Usage();
+        }
+    }
+    if (count != 2 || args[0].empty() || args[1].empty())
+        return Usage();
+    const std::string& folder = args[0];
+    const std::string& albumFile = args[1];
+
+    State s;
+    s.LangIndex = lang;
+    std::error_code ec;
+    std::filesystem::path current = std::filesystem::current_path(ec);
+    std::string cwd = ec ? std::string("/") : current.string();
+    ResetState(s, cwd);
+    try {
+        struct stat st {};
+        if (::stat(albumFile.c_str(), &st) == 0) {
+            OpenAlbumFile(s, albumFile);
+        } else {
+            s.AlbumDir = AbsoluteAlbumDir(folder, cwd);
+            s.AlbumDirSet = true;
+        }
+        ImportReport report;
+        ImportMusic(s, AlbumFolder(s, cwd), AbsoluteAlbumDir(folder, cwd), options, report);
+        for (const std::string& line : ImportSummaryLines(report, lang))
+            PrintLine(stdout, line);
+        std::fflush(stdout);
+        for (const std::string& line : SkippedFileLines(report, lang))
+            PrintLine(stderr, line);
+        // As Save: an empty catalog is not written.
+        if (s.ArtistCount <= 0)
+            throw AppError(s.T(TextId::NotEnoughData));
+        SaveAlbumFile(s, albumFile);
+    } catch (const std::exception& e) {
+        PrintLine(stderr, ErrorBoxText(e.what()));
+        return 1;
+    }
+    return 0;
+}

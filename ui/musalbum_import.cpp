@@ -1,0 +1,85 @@
+// The Album menu's Import folder command.
+#include <QComboBox>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QSignalBlocker>
+
+#include "ImportFolder.h"
+#include "ImportSummary.h"
+#include "core/errors.h"
+#include "core/music_import.h"
+#include "core/paths.h"
+#include "musalbum.h"
+
+namespace musalbum {
+
+namespace {
+
+QStringList Lines(const std::vector<std::string>& lines)
+{
+    QStringList out;
+    for (const std::string& l : lines)
+        out << Q(l);
+    return out;
+}
+
+}  // namespace
+
+void TRiderAzovu::Import1Click()
+{
+    if (!state.AlbumDirSet)
+        throw AppError(state.T(TextId::NotEnoughData));
+    const std::string folder = AlbumFolder(state, CurrentDir());
+    bool extract = false;
+    {
+        TImportFolder form(state, Q(folder), this);
+        form.exec();
+        if (!form.Accepted)
+            return;
+        extract = form.CheckBox1->isChecked();
+    }
+
+    // Shown once the import looks like taking longer than ImportProgressDelay.
+    QProgressDialog progress(Q(state.T(TextId::ReadingTags)), Q(state.T(TextId::Cancel)), 0, 1, this);
+    progress.setWindowTitle("Rider azovu");
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setMinimumDuration(ImportProgressDelay);
+    QElapsedTimer shown;
+    ImportOptions options;
+    options.ExtractCovers = extract;
+    ImportReport report;
+    bool done = ImportMusic(state, folder, folder, options, report, [&](std::size_t d, std::size_t total) {
+        if (!shown.isValid()) {
+            progress.setRange(0, int(std::max<std::size_t>(total, 1)));
+            progress.setValue(0);
+            shown.start();
+        } else if (d == total || shown.elapsed() >= 25) {
+            // Events are handled only here, a few dozen times a second.
+            progress.setValue(int(d));
+            shown.restart();
+        }
+        return !progress.wasCanceled();
+    });
+    progress.close();
+    if (!done)
+        return;
+
+    if (report.FirstNewArtist >= 0 || report.AlbumsAdded > 0 || report.SongsAdded > 0) {
+        std::int32_t current = report.FirstNewArtist >= 0 ? report.FirstNewArtist : state.CurArtist;
+        QStringList names;
+        for (std::int32_t i = 0; i < state.ArtistCount; ++i)
+            names << Q(state.Artists[std::size_t(i)].Name);
+        FillList(ComboBox1, names);
+        SelectItem(ComboBox1, current);
+        state.CurArtist = ComboBox1->currentIndex();
+        Boxes();
+    }
+    TImportSummary box(Lines(ImportSummaryLines(report, state.LangIndex)),
+                       Lines(SkippedFileLines(report, state.LangIndex)), this);
+    box.exec();
+}
+
+}  // namespace musalbum
