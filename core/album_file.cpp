@@ -58,6 +58,27 @@ public:
 
     bool byte(std::uint8_t& v) { return copy(&v, 1); }
 
+    bool u32(std::uint32_t& v)
+    {
+        std::int32_t i = 0;
+        if (!i32(i))
+            return false;
+        v = static_cast<std::uint32_t>(i);
+        return true;
+    }
+
+    bool skip(std::size_t n)
+    {
+        char sink[512];
+        while (n > 0) {
+            std::size_t k = std::min(n, sizeof sink);
+            if (!copy(sink, k))
+                return false;
+            n -= k;
+        }
+        return true;
+    }
+
     // The writer never stores a negative count, so one means damage.
     bool text(std::string& v)
     {
@@ -176,7 +197,141 @@ bool ReadSettings(Reader& r, AlbumFileContents& c)
            r.byte(c.UseSiteURL) && r.text(c.SiteURL) && r.text(c.CopyrightHTML);
 }
 
+enum class BlockResult { Ok, Damaged, NewerVersion };
+
+constexpr std::uint32_t Tag(const char (&t)[5])
+{
+    return std::uint32_t(std::uint8_t(t[0])) | std::uint32_t(std::uint8_t(t[1])) << 8 |
+           std::uint32_t(std::uint8_t(t[2])) << 16 | std::uint32_t(std::uint8_t(t[3])) << 24;
+}
+constexpr std::uint32_t PlayerTag = Tag("PLYR");
+constexpr std::uint32_t PlaylistsTag = Tag("XM3U");
+constexpr std::uint32_t DurationsTag = Tag("SDUR");
+
+// Song durations: records of artist, album, n and n durations, filling the catalog read before.
+bool ReadDurations(Reader& r, std::uint32_t length, AlbumFileContents& c)
+{
+    while (length > 0) {
+        std::uint32_t artist = 0, album = 0, n = 0;
+        if (length < 12 || !r.u32(artist) || !r.u32(album) || !r.u32(n))
+            return false;
+        length -= 12;
+        if (artist >= c.Artists.size() || album >= c.Artists[artist].Albums.size())
+            return false;
+        TAlbum& b = c.Artists[artist].Albums[album];
+        if (n > b.Songs.size() || n > length / 4)
+            return false;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            std::int32_t ms = 0;
+            if (!r.i32(ms) || ms < UnknownDuration)
+                return false;
+            b.Songs[k].DurationMs = ms;
+        }
+        length -= 4 * n;
+    }
+    return true;
+}
+
+// What follows CopyrightHTML. Bytes that do not begin with the marker are
+// ignored, as they always were; a marker cut short is a damaged block.
+BlockResult ReadSettingsBlock(Reader& r, AlbumFileContents& c)
+{
+    if (r.remaining() == 0)
+        return BlockResult::Ok;
+    char marker[SettingsMarkerSize];
+    std::size_t n = std::min(r.remaining(), SettingsMarkerSize);
+    if (!r.bytes(reinterpret_cast<std::uint8_t*>(marker), n))
+        return BlockResult::Damaged;
+    if (std::memcmp(marker, SettingsMarker, n) != 0)
+        return BlockResult::Ok;
+    if (n < SettingsMarkerSize)
+        return BlockResult::Damaged;
+    std::int32_t version = 0;
+    if (!r.i32(version) || version < 1)
+        return BlockResult::Damaged;
+    if (version != SettingsVersion)
+        return BlockResult::NewerVersion;
+    // The entries' length: the block, and the file, end exactly there.
+    std::uint32_t total = 0;
+    if (!r.u32(total) || total != r.remaining())
+        return BlockResult::Damaged;
+    while (r.remaining() > 0) {
+        std::uint32_t tag = 0, length = 0;
+        if (!r.u32(tag) || !r.u32(length) || length > r.remaining())
+            return BlockResult::Damaged;
+        if (tag == PlayerTag || tag == PlaylistsTag) {
+            std::uint8_t v = 0;
+            if (length != 1 || !r.byte(v))
+                return BlockResult::Damaged;
+            (tag == PlayerTag ? c.PlayerOnPages : c.ExtendedPlaylists) = v != 0;
+        } else if (tag == DurationsTag) {
+            if (!ReadDurations(r, length, c))
+                return BlockResult::Damaged;
+        } else if (!r.skip(length)) {
+            return BlockResult::Damaged;
+        }
+    }
+    return BlockResult::Ok;
+}
+
+void PutEntryHeader(std::string& out, std::uint32_t tag, std::size_t length)
+{
+    PutI32(out, static_cast<std::int32_t>(tag));
+    PutI32(out, static_cast<std::int32_t>(length));
+}
+
+void PutFlag(std::string& out, std::uint32_t tag, bool on)
+{
+    if (!on)
+        return;
+    PutEntryHeader(out, tag, 1);
+    out.push_back(1);
+}
+
+// The durations entry; nothing when no song of the catalog has a known duration.
+void PutDurations(std::string& out, const State& s)
+{
+    std::string records;
+    const std::size_t artists = s.ArtistCount <= 0 ? 0 : std::min<std::size_t>(std::size_t(s.ArtistCount), s.Artists.size());
+    for (std::size_t a = 0; a < artists; ++a) {
+        const TArtist& artist = s.Artists[a];
+        for (std::size_t b = 0; b < artist.AlbumCount && b < artist.Albums.size(); ++b) {
+            const TAlbum& album = artist.Albums[b];
+            std::size_t songs = std::min<std::size_t>(album.SongCount, album.Songs.size());
+            std::size_t n = 0;  // up to the last known duration
+            for (std::size_t k = 0; k < songs; ++k)
+                if (album.Songs[k].DurationMs >= 0)
+                    n = k + 1;
+            if (n == 0)
+                continue;
+            PutI32(records, static_cast<std::int32_t>(a));
+            PutI32(records, static_cast<std::int32_t>(b));
+            PutI32(records, static_cast<std::int32_t>(n));
+            for (std::size_t k = 0; k < n; ++k)
+                PutI32(records, std::max(album.Songs[k].DurationMs, UnknownDuration));
+        }
+    }
+    if (records.empty())
+        return;
+    PutEntryHeader(out, DurationsTag, records.size());
+    out += records;
+}
+
 }  // namespace
+
+std::string SettingsBlockImage(const State& s)
+{
+    std::string entries;
+    PutFlag(entries, PlayerTag, s.PlayerOnPages);
+    PutFlag(entries, PlaylistsTag, s.ExtendedPlaylists);
+    PutDurations(entries, s);
+    if (entries.empty())
+        return entries;
+    std::string block(SettingsMarker, SettingsMarkerSize);
+    PutI32(block, SettingsVersion);
+    PutI32(block, static_cast<std::int32_t>(entries.size()));
+    return block + entries;
+}
 
 void WriteText(std::string& out, std::string_view text)
 {
@@ -245,6 +400,7 @@ std::string AlbumFileImage(const State& s)
     out.push_back(static_cast<char>(s.UseSiteURL ? 1 : 0));
     WriteText(out, s.SiteURL);
     WriteText(out, s.CopyrightHTML);
+    out += SettingsBlockImage(s);
     return out;
 }
 
@@ -258,7 +414,15 @@ AlbumFileStatus Parse(Reader& r, AlbumFileContents& out)
         return AlbumFileStatus::BadVersion;
     if (!r.text(out.AlbumDir) || !ReadCatalog(r, out) || !ReadSettings(r, out))
         return AlbumFileStatus::Damaged;
-    return AlbumFileStatus::Ok;
+    switch (ReadSettingsBlock(r, out)) {
+    case BlockResult::Ok:
+        return AlbumFileStatus::Ok;
+    case BlockResult::NewerVersion:
+        return AlbumFileStatus::BadVersion;
+    case BlockResult::Damaged:
+        break;
+    }
+    return AlbumFileStatus::Damaged;
 }
 
 }  // namespace
@@ -313,6 +477,8 @@ AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c)
     s.UseSiteURL = c.UseSiteURL != 0;
     s.SiteURL = std::move(c.SiteURL);
     s.CopyrightHTML = std::move(c.CopyrightHTML);
+    s.PlayerOnPages = c.PlayerOnPages;
+    s.ExtendedPlaylists = c.ExtendedPlaylists;
     s.CurArtist = 0;
     s.CurAlbum = 0;
     return outcome;

@@ -12,6 +12,23 @@ namespace musalbum {
 
 constexpr std::int32_t AlbumFileVersion = 1;
 
+// The settings block: our additions, appended after CopyrightHTML, where older
+// builds stop reading. It is the marker, a 32-bit block version, the 32-bit
+// length of the entries, then the entries up to the end of the file, each a
+// 4-byte tag, a 32-bit length and that many bytes. Unknown tags are skipped; a
+// block cut short or with a length past its end makes the file damaged. The
+// block is written only when one of its values differs from its default, so a
+// file without additions keeps its bytes.
+inline constexpr char SettingsMarker[9] = "RAZSETS\x1A";
+constexpr std::size_t SettingsMarkerSize = 8;
+constexpr std::int32_t SettingsVersion = 1;
+// Entries (all integers little-endian):
+//   "PLYR" 1 byte: PlayerOnPages (0 or 1)
+//   "XM3U" 1 byte: ExtendedPlaylists (0 or 1)
+//   "SDUR" song durations, by position: records of artist (32-bit), album
+//          (32-bit), n (32-bit), then n 32-bit DurationMs of songs 0..n-1 of
+//          that album (-1 unknown); only albums with a known duration appear.
+
 // Everything an album file holds, read into a structure of its own so that a
 // damaged file never touches the state.
 struct AlbumFileContents {
@@ -29,20 +46,28 @@ struct AlbumFileContents {
     std::uint8_t UseSiteURL = 0;  // the stored byte
     std::string SiteURL;
     std::string CopyrightHTML;
+    // From the settings block (defaults without one); durations go into Artists.
+    bool PlayerOnPages = false;
+    bool ExtendedPlaylists = false;
 };
 
 enum class AlbumFileStatus {
     Ok,
     CannotOpen,  // the file cannot be opened or read
-    BadVersion,  // the version word is not 1 (FileVersion holds it)
-    Damaged,     // ends early, or holds a negative or impossible count
+    BadVersion,  // the version word is not 1 (FileVersion holds it), or the
+                 // settings block is of a version this build does not know
+    Damaged,     // ends early, or holds a negative or impossible count or length
 };
 
 // Texts: a 32-bit count, then that many bytes.
 void WriteText(std::string& out, std::string_view text);
 
-// The bytes Save writes for the state, with version word 1.
+// The bytes Save writes for the state, with version word 1: the format as it
+// always was, then SettingsBlockImage(s).
 std::string AlbumFileImage(const State& s);
+
+// The settings block of the state; empty when every value in it is its default.
+std::string SettingsBlockImage(const State& s);
 
 // Checks the whole image; out is filled only as far as it got.
 AlbumFileStatus ParseAlbumFile(std::string_view bytes, AlbumFileContents& out);

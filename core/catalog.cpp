@@ -89,6 +89,7 @@ void ReserveSong(State& s, std::int32_t a, std::int32_t b, const std::string& fi
     if (album.Songs.size() <= slot)
         album.Songs.resize(slot + 1);
     album.Songs[slot].FileName = fileName;
+    album.Songs[slot].DurationMs = UnknownDuration;  // the slot may hold a cancelled song
 }
 
 void CommitSong(State& s, std::int32_t a, std::int32_t b, const std::string& title)

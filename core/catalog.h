@@ -14,9 +14,14 @@ namespace musalbum {
 // Capacity of albums per artist and songs per album.
 constexpr int SlotCapacity = 201;
 
+// A song's length in milliseconds when known (import reads it from the file's
+// tags); saved in the album file's settings block, used by the .m3u8 playlists.
+constexpr std::int32_t UnknownDuration = -1;
+
 struct TSong {
     std::string Title;
     std::string FileName;  // relative to AlbumDir
+    std::int32_t DurationMs = UnknownDuration;  // >= 0 when known
 };
 
 struct TAlbum {
@@ -75,6 +80,10 @@ struct State {
     bool UseSiteURL = false;
     std::string CopyrightHTML;
     std::string IndexPage;
+
+    // Additions of our own, off by default; saved in the album file's settings block.
+    bool PlayerOnPages = false;      // an in-page player on every album page
+    bool ExtendedPlaylists = false;  // .m3u8 playlists beside the .m3u ones
 
     // Interface language: 0 Russian, 1 English.
     unsigned char LangIndex = 1;

@@ -1,6 +1,7 @@
 // Fuzz target: the album file reader, and everything built from what it accepts.
-// An accepted file must come back byte for byte from the writer, and the pages
-// of its web album must build.
+// An accepted file must come back byte for byte from the writer up to its
+// settings block, the block must read back to the same values, and the pages of
+// its web album must build.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const TAlbum& album : artist.Albums)
             FUZZ_CHECK(album.Songs.size() == album.SongCount);
     }
+    for (std::size_t a = 0; a < c.Artists.size(); ++a)
+        for (const TAlbum& album : c.Artists[a].Albums)
+            for (const TSong& song : album.Songs)
+                FUZZ_CHECK(song.DurationMs >= UnknownDuration);
     const std::uint8_t useSiteURL = c.UseSiteURL;
     const std::size_t tailAfterFlag = 4 + c.SiteURL.size() + 4 + c.CopyrightHTML.size();
 
@@ -43,12 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetState(s, "/");
     ApplyAlbumFile(s, std::move(c));
 
-    // The writer gives back the bytes read; only the stored flag byte is made 0 or 1.
-    std::string image = AlbumFileImage(s);
-    FUZZ_CHECK(image.size() <= bytes.size());
-    std::string expected(bytes.substr(0, image.size()));
-    expected[image.size() - tailAfterFlag - 1] = useSiteURL ? 1 : 0;
-    FUZZ_CHECK(image == expected);
+    // The writer gives back the bytes read up to CopyrightHTML; only the stored
+    // flag byte is made 0 or 1. The settings block follows in its own form.
+    const std::string image = AlbumFileImage(s);
+    const std::string block = SettingsBlockImage(s);
+    FUZZ_CHECK(image.size() >= block.size() && image.compare(image.size() - block.size(), block.size(), block) == 0);
+    const std::size_t baseSize = image.size() - block.size();
+    FUZZ_CHECK(baseSize <= bytes.size());
+    std::string expected(bytes.substr(0, baseSize));
+    expected[baseSize - tailAfterFlag - 1] = useSiteURL ? 1 : 0;
+    FUZZ_CHECK(image.compare(0, baseSize, expected) == 0);
+    // What the writer made reads back to the same state.
+    AlbumFileContents again;
+    FUZZ_CHECK(ParseAlbumFile(image, again) == AlbumFileStatus::Ok);
+    FUZZ_CHECK(again.PlayerOnPages == s.PlayerOnPages && again.ExtendedPlaylists == s.ExtendedPlaylists);
+    State t;
+    ResetState(t, "/");
+    ApplyAlbumFile(t, std::move(again));
+    FUZZ_CHECK(AlbumFileImage(t) == image);
 
     // Every page and playlist of the site builds from it.
     std::size_t lines = IndexPageLines(s).size() + HeadPageLines(s).size() + ListPageLines(s).size() +

@@ -52,6 +52,18 @@ def album_file(album_dir, catalog, styles=None, header=b"", height=23, width=36,
     return out
 
 
+def settings_block(entries, version=1):
+    body = b"".join(tag + struct.pack("<I", len(data)) + data for tag, data in entries)
+    return b"RAZSETS\x1a" + struct.pack("<iI", version, len(body)) + body
+
+
+def durations(*records):
+    out = b""
+    for artist, album, values in records:
+        out += struct.pack("<iii", artist, album, len(values)) + b"".join(struct.pack("<i", v) for v in values)
+    return out
+
+
 def write(target, name, data):
     folder = os.path.join(CORPUS, target)
     os.makedirs(folder, exist_ok=True)
@@ -63,6 +75,15 @@ def album_seeds():
     worked = album_file(b"D:\\M", [(b"A", [(b"B", b"", [(b"C", b"c.mp3")])])])
     assert len(worked) == 925
     write("album_file", "worked_example.mal", worked)
+
+    # The settings block after CopyrightHTML: every entry, an unknown one, a later version.
+    two_albums = album_file(b"/m", [(b"A", [(b"B", b"", [(b"C", b"c.mp3")]),
+                                            (b"D", b"", [(b"d1", b"d1.mp3"), (b"d2", b"d2.mp3")])]),
+                                    (b"E", [])])
+    write("album_file", "settings_block.mal", two_albums + settings_block([
+        (b"PLYR", b"\x01"), (b"XM3U", b"\x01"), (b"ZZZZ", b"later"),
+        (b"SDUR", durations((0, 1, [-1, 61500]), (0, 0, [0])))]))
+    write("album_file", "settings_later_version.mal", two_albums + settings_block([(b"PLYR", b"\x01")], version=2))
 
     long_text = bytes(range(32, 127)) * 2 + b"\xd0\x9f" * 33
     long_text = long_text[:256]

@@ -407,3 +407,192 @@ TEST(AlbumFile, ExampleAlbumReadsAndWritesBackUnchanged)
                                                 "/examples/album/" + song.FileName))
                     << song.FileName;
 }
+
+namespace {
+
+// The worked example with every addition of the settings block in use.
+State WithAdditions()
+{
+    State s = WorkedExample();
+    AppendAlbum(s, 0, "D");
+    for (const char* f : {"d1.mp3", "d2.mp3", "d3.mp3"}) {
+        ReserveSong(s, 0, 1, f);
+        CommitSong(s, 0, 1, f);
+    }
+    AppendArtist(s, "E");
+    s.PlayerOnPages = true;
+    s.ExtendedPlaylists = true;
+    s.Artists[0].Albums[1].Songs[0].DurationMs = 0;
+    s.Artists[0].Albums[1].Songs[1].DurationMs = 61500;
+    return s;
+}
+
+// The part of an image before its settings block.
+std::string WithoutBlock(State s)
+{
+    s.PlayerOnPages = false;
+    s.ExtendedPlaylists = false;
+    for (TArtist& a : s.Artists)
+        for (TAlbum& b : a.Albums)
+            for (TSong& song : b.Songs)
+                song.DurationMs = UnknownDuration;
+    return AlbumFileImage(s);
+}
+
+}  // namespace
+
+TEST(AlbumFileSettings, BlockFollowsTheOldImageAndComesBack)
+{
+    const State s = WithAdditions();
+    const std::string base = WithoutBlock(s);
+    const std::string block = "RAZSETS" + Hex({0x1A}) + I32(1) + I32(9 + 9 + 8 + 12 + 8) +
+                              "PLYR" + I32(1) + Hex({1}) + "XM3U" + I32(1) + Hex({1}) +
+                              "SDUR" + I32(12 + 8) + I32(0) + I32(1) + I32(2) + I32(0) + I32(61500);
+    TempDir dir;
+    State saved = s;
+    SaveAlbumFile(saved, dir / "a.mal");
+    const std::string bytes = ReadBytes(dir / "a.mal");
+    EXPECT_EQ(bytes, base + block);
+
+    State t;
+    ResetState(t, "/x");
+    OpenAlbumFile(t, dir / "a.mal");
+    EXPECT_TRUE(t.PlayerOnPages);
+    EXPECT_TRUE(t.ExtendedPlaylists);
+    const TAlbum& d = t.Artists[0].Albums[1];
+    EXPECT_EQ(d.Songs[0].DurationMs, 0);
+    EXPECT_EQ(d.Songs[1].DurationMs, 61500);
+    EXPECT_EQ(d.Songs[2].DurationMs, UnknownDuration);
+    EXPECT_EQ(t.Artists[0].Albums[0].Songs[0].DurationMs, UnknownDuration);
+    EXPECT_EQ(AlbumFileImage(t), bytes);
+
+    // Opening a file without a block puts every addition back to its default.
+    WriteBytes(dir / "plain.mal", base);
+    OpenAlbumFile(t, dir / "plain.mal");
+    EXPECT_FALSE(t.PlayerOnPages);
+    EXPECT_FALSE(t.ExtendedPlaylists);
+    EXPECT_EQ(t.Artists[0].Albums[1].Songs[1].DurationMs, UnknownDuration);
+    EXPECT_EQ(AlbumFileImage(t), base);
+}
+
+TEST(AlbumFileSettings, OnlyValuesOffTheirDefaultsAreWritten)
+{
+    struct Case {
+        const char* what;
+        void (*change)(State&);
+        std::string entries;  // empty: no block at all
+    };
+    const Case cases[] = {
+        {"nothing", [](State&) {}, ""},
+        {"unknown durations", [](State& s) { s.Artists[0].Albums[0].Songs[0].DurationMs = UnknownDuration; }, ""},
+        {"player", [](State& s) { s.PlayerOnPages = true; }, "PLYR" + I32(1) + Hex({1})},
+        {"playlists", [](State& s) { s.ExtendedPlaylists = true; }, "XM3U" + I32(1) + Hex({1})},
+        {"one duration", [](State& s) { s.Artists[0].Albums[0].Songs[0].DurationMs = 1; },
+         "SDUR" + I32(16) + I32(0) + I32(0) + I32(1) + I32(1)},
+        // A song beyond the album's count is not part of the catalog.
+        {"duration past the count",
+         [](State& s) {
+             ReserveSong(s, 0, 0, "x.mp3");
+             s.Artists[0].Albums[0].Songs[1].DurationMs = 5;
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        State s = WorkedExample();
+        c.change(s);
+        std::string image = AlbumFileImage(s);
+        ASSERT_GE(image.size(), 925u) << c.what;
+        EXPECT_EQ(image.substr(0, 925), AlbumFileImage(WorkedExample())) << c.what;
+        std::string expected = c.entries.empty() ? "" : "RAZSETS" + Hex({0x1A}) + I32(1) + I32(std::int32_t(c.entries.size())) + c.entries;
+        EXPECT_EQ(image.substr(925), expected) << c.what;
+    }
+}
+
+TEST(AlbumFileSettings, DamagedBlocksAreRefusedWithNothingChanged)
+{
+    const State source = WithAdditions();
+    const std::string base = WithoutBlock(source);
+    const std::string full = AlbumFileImage(source);
+    const std::string head = "RAZSETS" + Hex({0x1A}) + I32(1);
+    auto block = [&](const std::string& entries) { return base + head + I32(std::int32_t(entries.size())) + entries; };
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        AlbumFileStatus status;
+    };
+    std::vector<Case> cases = {
+        {"no entries", block(""), AlbumFileStatus::Ok},
+        {"unknown tags skipped", block("ZZZZ" + I32(3) + "abc" + "PLYR" + I32(1) + Hex({1}) + "ZZZZ" + I32(0)),
+         AlbumFileStatus::Ok},
+        {"other bytes after the old image are ignored", base + "RAZ-other", AlbumFileStatus::Ok},
+        {"marker cut short", base + "RAZS", AlbumFileStatus::Damaged},
+        {"version cut short", base + head.substr(0, 10), AlbumFileStatus::Damaged},
+        {"zero version", base + "RAZSETS" + Hex({0x1A}) + I32(0) + I32(0), AlbumFileStatus::Damaged},
+        {"later version", base + "RAZSETS" + Hex({0x1A}) + I32(2) + I32(0), AlbumFileStatus::BadVersion},
+        {"length cut short", base + head + Hex({0}), AlbumFileStatus::Damaged},
+        {"length past the end", base + head + I32(10) + "PLYR" + I32(1) + Hex({1}), AlbumFileStatus::Damaged},
+        {"bytes after the block", block("PLYR" + I32(1) + Hex({1})) + "x", AlbumFileStatus::Damaged},
+        {"entry header cut short", block("PLYR" + I32(1).substr(0, 2)), AlbumFileStatus::Damaged},
+        {"entry length past the end", block("ZZZZ" + I32(100) + "abc"), AlbumFileStatus::Damaged},
+        {"huge entry length", block("ZZZZ" + I32(-1)), AlbumFileStatus::Damaged},
+        {"flag of two bytes", block("PLYR" + I32(2) + Hex({1, 1})), AlbumFileStatus::Damaged},
+        {"durations of no artist", block("SDUR" + I32(16) + I32(2) + I32(0) + I32(1) + I32(5)), AlbumFileStatus::Damaged},
+        {"durations of no album", block("SDUR" + I32(16) + I32(0) + I32(2) + I32(1) + I32(5)), AlbumFileStatus::Damaged},
+        {"more durations than songs", block("SDUR" + I32(20) + I32(0) + I32(0) + I32(2) + I32(5) + I32(6)),
+         AlbumFileStatus::Damaged},
+        {"durations past the entry", block("SDUR" + I32(16) + I32(0) + I32(1) + I32(2) + I32(5) + I32(6)),
+         AlbumFileStatus::Damaged},
+        {"negative duration", block("SDUR" + I32(16) + I32(0) + I32(0) + I32(1) + I32(-2)), AlbumFileStatus::Damaged},
+        {"durations record cut short", block("SDUR" + I32(8) + I32(0) + I32(0)), AlbumFileStatus::Damaged},
+    };
+    // Every cut inside the block.
+    for (std::size_t n = base.size() + 1; n < full.size(); ++n)
+        cases.push_back({"cut", full.substr(0, n), AlbumFileStatus::Damaged});
+
+    TempDir dir;
+    for (const Case& c : cases) {
+        AlbumFileContents parsed;
+        EXPECT_EQ(ParseAlbumFile(c.bytes, parsed), c.status) << c.what << " " << c.bytes.size();
+        if (c.status == AlbumFileStatus::Ok)
+            continue;
+        // Damaged: nothing changes. A later block version: only the name, as for a later file version.
+        State s = source;
+        s.AlbumFileName = "/mine.mal";
+        const std::string before = Snapshot(s);
+        const std::string image = AlbumFileImage(s);
+        WriteBytes(dir / "bad.mal", c.bytes);
+        try {
+            OpenAlbumFile(s, dir / "bad.mal");
+            ADD_FAILURE() << c.what;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.what(), s.T(c.status == AlbumFileStatus::Damaged ? TextId::FileError : TextId::InvalidFileVersion)) << c.what;
+        }
+        if (c.status == AlbumFileStatus::Damaged) {
+            EXPECT_EQ(Snapshot(s), before) << c.what;
+        }
+        EXPECT_EQ(AlbumFileImage(s), image) << c.what;
+    }
+}
+
+TEST(AlbumFileSettings, DurationsFollowTheirSongsThroughCatalogChanges)
+{
+    State s = WithAdditions();  // A: B (C), D (d1 0 ms, d2 61.5 s, d3); E
+    AppendArtist(s, "0 first");
+    RemoveSong(s, 0, 1, 0);  // d1 goes: d2 is now song 0
+    SortArtists(s);          // "0 first", A, E
+    ReserveSong(s, 1, 1, "new.mp3");  // a new song starts unknown
+    CommitSong(s, 1, 1, "new");
+    TempDir dir;
+    SaveAlbumFile(s, dir / "moved.mal");
+    State t;
+    ResetState(t, "/x");
+    OpenAlbumFile(t, dir / "moved.mal");
+    ASSERT_EQ(t.Artists[1].Name, "A");
+    const TAlbum& d = t.Artists[1].Albums[1];
+    ASSERT_EQ(d.SongCount, 3);
+    EXPECT_EQ(d.Songs[0].FileName, "d2.mp3");
+    EXPECT_EQ(d.Songs[0].DurationMs, 61500);
+    EXPECT_EQ(d.Songs[1].DurationMs, UnknownDuration);
+    EXPECT_EQ(d.Songs[2].DurationMs, UnknownDuration);
+}
