@@ -97,6 +97,9 @@ const char* const Texts[TextCount][2] = {
     /* 71 */ {"в альбоме уже 201 композиция", "the album already holds 201 songs"},
     /* 72 */ {"у исполнителя уже 201 альбом", "the artist already holds 201 albums"},
     /* 73 */ {"не удаётся записать", "cannot be written"},
+    /* 74 */ {"Плеер на страницах альбомов", "Player on album pages"},
+    /* 75 */ {"Расширенные плейлисты (.m3u8)", "Extended playlists (.m3u8)"},
+    /* 76 */ {"Проиграть весь альбом (.m3u8)", "Play all (.m3u8)"},
 };
 
 std::string Text(TextId id, unsigned char lang)

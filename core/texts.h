@@ -83,10 +83,14 @@ enum class TextId : int {
     SkipAlbumFull = 71,
     SkipArtistFull = 72,
     SkipCoverNotWritten = 73,
+    // Site options.
+    PlayerOnPages = 74,
+    ExtendedPlaylists = 75,
+    PlayAllExtended = 76,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 74;
+constexpr int TextCount = 77;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "album_icon.h"
+#include "player_script.h"
 #include "errors.h"
 #include "paths.h"
 #include "safe_file.h"
@@ -125,6 +126,8 @@ struct AlbumPageFrame {
     Lines head;  // up to and with the BODY line
     Lines foot;  // after the play-all block
     std::string playAll;
+    std::string playAllExtended;  // empty without extended playlists
+    bool player = false;
 };
 
 [[noreturn]] void StreamWriteError() { throw AppError("Stream write error"); }
@@ -351,7 +354,12 @@ AlbumPageFrame MakeAlbumPageFrame(const State& s)
     Append(f.head, LinkRules(t.FontColor));
     Append(f.head, {"</style>", "</HEAD>", BodyLine(t)});
     f.foot = CreditFooter();
+    if (s.PlayerOnPages)
+        f.foot.push_back(std::string("<script src=\"") + PlayerScriptName + "\"></script>");
     Append(f.foot, {"</BODY>", "</HTML>"});
+    f.player = s.PlayerOnPages;
+    if (s.ExtendedPlaylists)
+        f.playAllExtended = s.T(TextId::PlayAllExtended);
     f.playAll = s.T(TextId::PlayAll);
     return f;
 }
@@ -368,6 +376,14 @@ void AlbumPage(Sink& out, const State& s, std::size_t artist, std::size_t album,
         out.line("<img src=", Link{b.Cover}, ">");
         out.line("</center>");
     }
+    if (f.player) {
+        std::string artistName = s.Artists[artist].Name;
+        std::string quoted;
+        for (char c : artistName)
+            quoted += c == '"' ? std::string("&quot;") : std::string(1, c);
+        out.line("<audio id=\"musalbum-player\" controls preload=\"none\" hidden data-artist=\"", quoted,
+                 "\" data-songs=\"", std::to_string(SongTotal(b)), "\"></audio>");
+    }
     for (std::size_t i = 0; i < SongTotal(b); ++i) {
         const TSong& song = b.Songs[i];
         char number[24];
@@ -377,6 +393,8 @@ void AlbumPage(Sink& out, const State& s, std::size_t artist, std::size_t album,
     }
     out.line("<br><center>");
     out.line("<a href=", AlbumFileName(artist, album, ".m3u"), ">", f.playAll, "</a><br>");
+    if (!f.playAllExtended.empty())
+        out.line("<a href=", AlbumFileName(artist, album, ".m3u8"), ">", f.playAllExtended, "</a><br>");
     out.line("</center>");
     for (const std::string& line : f.foot)
         out.line(line);
@@ -416,7 +434,182 @@ void Playlist(Sink& out, const State& s, std::size_t artist, std::size_t album)
     }
 }
 
+// The .m3u8 playlists.
+
+bool Unreserved(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~' || c == '/';
+}
+
+void AppendUriPath(std::string& out, std::string_view path)
+{
+    const char hex[] = "0123456789ABCDEF";
+    for (char ch : path) {
+        auto c = static_cast<unsigned char>(ch);
+        if (Unreserved(c)) {
+            out.push_back(ch);
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+}
+
+// The length of the UTF-8 sequence at the start of t, or 0 when it is not one.
+std::size_t Utf8Length(std::string_view t)
+{
+    auto b = [&](std::size_t i) { return static_cast<unsigned char>(t[i]); };
+    auto cont = [&](std::size_t i) { return i < t.size() && (b(i) & 0xC0) == 0x80; };
+    unsigned char c = b(0);
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(1) || !cont(2))
+            return 0;
+        if ((c == 0xE0 && b(1) < 0xA0) || (c == 0xED && b(1) >= 0xA0))
+            return 0;  // overlong, or a surrogate
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3))
+            return 0;
+        if ((c == 0xF0 && b(1) < 0x90) || (c == 0xF4 && b(1) >= 0x90))
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+std::string Seconds(std::int32_t ms)
+{
+    return ms < 0 ? std::string("-1") : std::to_string((std::int64_t(ms) + 500) / 1000);
+}
+
+template <class Sink>
+void ExtendedEntries(Sink& out, const State& s, std::size_t artist, std::size_t album)
+{
+    const TArtist& a = s.Artists[artist];
+    const TAlbum& b = a.Albums[album];
+    const std::string name = PlaylistText(a.Name);
+    for (std::size_t i = 0; i < SongTotal(b); ++i) {
+        const TSong& song = b.Songs[i];
+        out.line("#EXTINF:", Seconds(song.DurationMs), ",", name, " - ", PlaylistText(song.Title));
+        out.line(ExtendedEntry(s, song.FileName));
+    }
+}
+
+template <class Sink>
+void ExtendedPlaylist(Sink& out, const State& s, std::size_t artist, std::size_t album)
+{
+    out.line("#EXTM3U");
+    out.line("#PLAYLIST:", PlaylistText(s.Artists[artist].Name), " - ",
+             PlaylistText(s.Artists[artist].Albums[album].Name));
+    ExtendedEntries(out, s, artist, album);
+}
+
+template <class Sink>
+void ArtistPlaylist(Sink& out, const State& s, std::size_t artist)
+{
+    out.line("#EXTM3U");
+    out.line("#PLAYLIST:", PlaylistText(s.Artists[artist].Name));
+    for (std::size_t b = 0; b < AlbumTotal(s.Artists[artist]); ++b)
+        ExtendedEntries(out, s, artist, b);
+}
+
+template <class Sink>
+void CatalogPlaylist(Sink& out, const State& s)
+{
+    out.line("#EXTM3U");
+    out.line("#PLAYLIST:", PlaylistText(s.HeaderText.empty() ? std::string("Music Album") : s.HeaderText));
+    for (std::size_t a = 0; a < ArtistTotal(s); ++a)
+        for (std::size_t b = 0; b < AlbumTotal(s.Artists[a]); ++b)
+            ExtendedEntries(out, s, a, b);
+}
+
 }  // namespace
+
+std::string ArtistPlaylistName(std::size_t artist) { return "artist" + std::to_string(artist) + ".m3u8"; }
+
+std::string ExtendedEntry(const State& s, const std::string& fileName)
+{
+    std::string out;
+    if (!s.UseSiteURL) {
+        AppendUriPath(out, fileName);
+        return out;
+    }
+    out = s.SiteURL + "/";
+    std::replace(out.begin(), out.end(), '\\', '/');
+    std::string path = fileName;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    AppendUriPath(out, path);
+    return out;
+}
+
+std::string PlaylistText(const std::string& html)
+{
+    static const std::pair<std::string_view, char> entities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}};
+    std::string out;
+    out.reserve(html.size());
+    std::string_view t = html;
+    while (!t.empty()) {
+        auto c = static_cast<unsigned char>(t[0]);
+        if (c == '&') {
+            bool decoded = false;
+            for (const auto& [entity, ch] : entities)
+                if (t.substr(0, entity.size()) == entity) {
+                    out.push_back(ch);
+                    t.remove_prefix(entity.size());
+                    decoded = true;
+                    break;
+                }
+            if (decoded)
+                continue;
+        }
+        if (c < 0x20 || c == 0x7F) {
+            out.push_back(' ');
+            t.remove_prefix(1);
+            continue;
+        }
+        std::size_t n = Utf8Length(t);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            t.remove_prefix(1);
+            continue;
+        }
+        out.append(t.substr(0, n));
+        t.remove_prefix(n);
+    }
+    return out;
+}
+
+Lines ExtendedPlaylistLines(const State& s, std::size_t artist, std::size_t album)
+{
+    Lines l;
+    LinesSink sink{l};
+    ExtendedPlaylist(sink, s, artist, album);
+    return l;
+}
+
+Lines ArtistPlaylistLines(const State& s, std::size_t artist)
+{
+    Lines l;
+    LinesSink sink{l};
+    ArtistPlaylist(sink, s, artist);
+    return l;
+}
+
+Lines CatalogPlaylistLines(const State& s)
+{
+    Lines l;
+    LinesSink sink{l};
+    CatalogPlaylist(sink, s);
+    return l;
+}
 
 Lines AlbumPageLines(const State& s, std::size_t artist, std::size_t album)
 {
@@ -489,7 +682,14 @@ public:
             for (std::size_t b = 0; b < AlbumTotal(s.Artists[a]); ++b)
                 m_albums.emplace_back(a, b);
         }
-        m_count = 4 + 2 * m_albums.size() + 1;
+        m_base = 4 + 2 * m_albums.size() + 1;
+        // The additions follow the site as it always was: the .m3u8 of each
+        // album, of each artist and of the catalog, then player.js.
+        m_count = m_base;
+        if (s.ExtendedPlaylists)
+            m_count += m_albums.size() + ArtistTotal(s) + 1;
+        if (s.PlayerOnPages)
+            m_count += 1;
         m_presence.assign(m_count, Presence::Unknown);
         if (!s.AlbumFileName.empty())
             m_options.protect = IdentifyFile(s.AlbumFileName);
@@ -526,7 +726,7 @@ public:
                 ::close(fd);
             return;
         }
-        for (std::size_t i = 1; i < m_count; ++i)
+        for (std::size_t i = 1; i < m_base; ++i)
             m_presence[i] = Presence::Absent;
         std::string protectedName;
         while (dirent* e = ::readdir(d)) {
@@ -580,9 +780,12 @@ public:
         } else if (i == 3) {
             AppendLines(bytes, EmptyTracksPageLines(m_state));
             name = "tracks.htm";
-        } else if (i == m_count - 1) {
+        } else if (i == m_base - 1) {
             data = std::string_view(reinterpret_cast<const char*>(AlbumIconBytes), AlbumIconSize);
             name = "cddisk.gif";
+        } else if (i >= m_base) {
+            albumName = Addition(i, &sink, &data);
+            name = albumName.c_str();
         } else {
             auto [a, b] = m_albums[(i - 4) / 2];
             if ((i - 4) % 2 == 0) {
@@ -609,8 +812,10 @@ public:
             return SitePath(m_folderPath, "list.htm");
         if (i == 3)
             return SitePath(m_folderPath, "tracks.htm");
-        if (i == m_count - 1)
+        if (i == m_base - 1)
             return SitePath(m_folderPath, "cddisk.gif");
+        if (i >= m_base)
+            return SitePath(m_folderPath, Addition(i, nullptr, nullptr));
         auto [a, b] = m_albums[(i - 4) / 2];
         return SitePath(m_folderPath, AlbumFileName(a, b, (i - 4) % 2 == 0 ? ".m3u" : ".htm"));
     }
@@ -626,7 +831,7 @@ private:
         if (std::strcmp(name, "tracks.htm") == 0)
             return 3;
         if (std::strcmp(name, "cddisk.gif") == 0)
-            return m_count - 1;
+            return m_base - 1;
         if (std::strncmp(name, "tracks", 6) != 0)
             return 0;
         const char* p = name + 6;
@@ -659,6 +864,36 @@ private:
     std::vector<std::size_t> m_firstAlbum;
     std::vector<Presence> m_presence;
     std::size_t m_count = 0;
+    std::size_t m_base = 0;  // the files of the site without the additions
+
+    // The name of addition i; with a sink, its bytes go there (or into data).
+    std::string Addition(std::size_t i, BytesSink* sink, std::string_view* data) const
+    {
+        std::size_t k = i - m_base;
+        if (m_state.ExtendedPlaylists) {
+            if (k < m_albums.size()) {
+                auto [a, b] = m_albums[k];
+                if (sink)
+                    ExtendedPlaylist(*sink, m_state, a, b);
+                return AlbumFileName(a, b, ".m3u8");
+            }
+            k -= m_albums.size();
+            if (k < ArtistTotal(m_state)) {
+                if (sink)
+                    ArtistPlaylist(*sink, m_state, k);
+                return ArtistPlaylistName(k);
+            }
+            k -= ArtistTotal(m_state);
+            if (k == 0) {
+                if (sink)
+                    CatalogPlaylist(*sink, m_state);
+                return CatalogPlaylistName;
+            }
+        }
+        if (data)
+            *data = std::string_view(reinterpret_cast<const char*>(PlayerScriptBytes), PlayerScriptSize);
+        return PlayerScriptName;
+    }
     WriteOptions m_options;
     std::unique_ptr<FileWriter> m_writer;
 };

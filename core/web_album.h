@@ -19,7 +19,8 @@ inline constexpr const char* HomePageAddress = "http://www.example.org/musalbum/
 void CheckWebAlbumPrecondition(const State& s);
 
 // Writes the whole site: the index page at indexPath, then into AlbumDir head.htm,
-// list.htm, tracks.htm, every album's playlist and page, and cddisk.gif. Sets
+// list.htm, tracks.htm, every album's playlist and page, and cddisk.gif, then the
+// additions (each album's .m3u8, the artist playlists, all.m3u8, player.js). Sets
 // s.IndexPage once the index page is written. A file already holding its bytes
 // is left alone. A large site is written by a few threads; the failure reported
 // ("Cannot create file <path>" or "Stream write error") is the first in that
@@ -52,8 +53,30 @@ Lines ListPageLines(const State& s);
 Lines EmptyTracksPageLines(const State& s);
 Lines AlbumPageLines(const State& s, std::size_t artist, std::size_t album);
 Lines PlaylistLines(const State& s, std::size_t artist, std::size_t album);
-// "tracks" + A + "_" + B + extension (".htm" or ".m3u").
+// "tracks" + A + "_" + B + extension (".htm", ".m3u" or ".m3u8").
 std::string AlbumFileName(std::size_t artist, std::size_t album, const char* extension);
+
+// Additions of our own, each off by default; with both off the site is what it
+// always was, byte for byte. They only add lines and files.
+// PlayerOnPages: every album page gets an <audio> element before its songs and
+// loads player.js (written beside cddisk.gif), which plays the songs in the page.
+inline constexpr const char* PlayerScriptName = "player.js";
+// ExtendedPlaylists: tracksA_B.m3u8 beside each tracksA_B.m3u (linked from the
+// album page under the play-all link), artistA.m3u8 for every artist and
+// all.m3u8 for the whole catalog: UTF-8, #EXTM3U, #PLAYLIST and #EXTINF lines.
+inline constexpr const char* CatalogPlaylistName = "all.m3u8";
+std::string ArtistPlaylistName(std::size_t artist);  // "artist" + A + ".m3u8"
+// A .m3u8 entry: the song's path relative to the album directory with every
+// byte but A-Z a-z 0-9 - . _ ~ / percent-encoded, or under UseSiteURL the
+// playlist's site address form (SiteURL + "/" + path, backslashes made "/")
+// with the path part encoded the same way.
+std::string ExtendedEntry(const State& s, const std::string& fileName);
+// Text for a #PLAYLIST or #EXTINF line: the entities &lt; &gt; &amp; &quot;
+// decoded, control bytes made blanks, bytes that are not UTF-8 made U+FFFD.
+std::string PlaylistText(const std::string& html);
+Lines ExtendedPlaylistLines(const State& s, std::size_t artist, std::size_t album);
+Lines ArtistPlaylistLines(const State& s, std::size_t artist);
+Lines CatalogPlaylistLines(const State& s);
 
 // File services. Each line is followed by CR LF. A file that cannot be created is
 // left as it was ("Cannot create file <path>"); a failed write or close raises

@@ -1,7 +1,10 @@
 // musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--lang en|ru]
+//               [--player on|off] [--extended-playlists on|off]
 // Opens an album file as the program's Open does and writes its web album, with
-// the index page at INDEX_PAGE. Errors go to standard error as the error box
-// would show them; success prints nothing.
+// the index page at INDEX_PAGE. --player and --extended-playlists override the
+// album file's site options for this build only (the file is not written).
+// Errors go to standard error as the error box would show them; success prints
+// nothing.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -18,7 +21,8 @@ using namespace musalbum;
 namespace {
 
 const char* const UsageText =
-    "usage: musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--lang en|ru]\n";
+    "usage: musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--lang en|ru]\n"
+    "                      [--player on|off] [--extended-playlists on|off]\n";
 
 int Usage()
 {
@@ -39,6 +43,7 @@ int main(int argc, char** argv)
 {
     unsigned char lang = LocaleLanguage();
     std::optional<std::string> albumDir;
+    std::optional<bool> player, playlists;
     std::string files[2];
     int fileCount = 0;
     for (int i = 1; i < argc; ++i) {
@@ -47,11 +52,15 @@ int main(int argc, char** argv)
             std::fputs(UsageText, stdout);
             return 0;
         }
-        if (arg == "--album-dir" || arg == "--lang") {
+        if (arg == "--album-dir" || arg == "--lang" || arg == "--player" || arg == "--extended-playlists") {
             if (i + 1 >= argc)
                 return Usage();
             std::string value = argv[++i];
-            if (arg == "--album-dir")
+            if (arg == "--player" || arg == "--extended-playlists") {
+                if (value != "on" && value != "off")
+                    return Usage();
+                (arg == "--player" ? player : playlists) = value == "on";
+            } else if (arg == "--album-dir")
                 albumDir = value;
             else if (value == "en")
                 lang = LangEnglish;
@@ -83,6 +92,10 @@ int main(int argc, char** argv)
             s.AlbumDir = *albumDir;
             s.AlbumDirSet = std::filesystem::is_directory(*albumDir, ec);
         }
+        if (player)
+            s.PlayerOnPages = *player;
+        if (playlists)
+            s.ExtendedPlaylists = *playlists;
         CheckWebAlbumPrecondition(s);
         WriteWebAlbum(s, files[1]);
     } catch (const AppError& e) {

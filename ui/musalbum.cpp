@@ -219,6 +219,13 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     item(Template1, Tracksframe1, "Tracksframe1");
     item(Template1, AddCopyright1, "AddCopyright1");
     item(Template1, SiteURL1, "SiteURL1");
+    N2 = Template1->addSeparator();
+    N2->setObjectName("N2");
+    item(Template1, PlayerOnPages1, "PlayerOnPages1");
+    item(Template1, ExtendedPlaylists1, "ExtendedPlaylists1");
+    PlayerOnPages1->setCheckable(true);
+    ExtendedPlaylists1->setCheckable(true);
+    connect(Template1, &QMenu::aboutToShow, this, &TRiderAzovu::ShowSiteOptions);
     menu(View1, "View1");
     item(View1, View2, "View2");
     menu(N1, "N1");
@@ -289,6 +296,8 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     connect(Tracksframe1, &QAction::triggered, this, &TRiderAzovu::Tracksframe1Click);
     connect(AddCopyright1, &QAction::triggered, this, &TRiderAzovu::AddCopyright1Click);
     connect(SiteURL1, &QAction::triggered, this, &TRiderAzovu::SiteURL1Click);
+    connect(PlayerOnPages1, &QAction::triggered, this, &TRiderAzovu::PlayerOnPages1Click);
+    connect(ExtendedPlaylists1, &QAction::triggered, this, &TRiderAzovu::ExtendedPlaylists1Click);
     connect(View2, &QAction::triggered, this, &TRiderAzovu::View2Click);
     connect(About1, &QAction::triggered, this, &TRiderAzovu::About1Click);
     connect(Autor1, &QAction::triggered, this, &TRiderAzovu::Autor1Click);
@@ -330,6 +339,9 @@ void TRiderAzovu::FormCreate()
     state.SongMode = false;
     state.UseSiteURL = false;
     state.URLMode = false;
+    state.PlayerOnPages = false;
+    state.ExtendedPlaylists = false;
+    ShowSiteOptions();
 }
 
 void TRiderAzovu::ReForm()
@@ -378,6 +390,8 @@ void TRiderAzovu::ReForm()
     View2->setText(t(TextId::View));
     SiteURL1->setText(t(TextId::SiteUrl));
     AddCopyright1->setText(t(TextId::AddCopyright));
+    PlayerOnPages1->setText(t(TextId::PlayerOnPages));
+    ExtendedPlaylists1->setText(t(TextId::ExtendedPlaylists));
     BitBtn3->setText(Createwebalbum1->text());
     for (QLabel* l : {Label1, Label2, Label3})
         l->adjustSize();
@@ -386,6 +400,12 @@ void TRiderAzovu::ReForm()
 void TRiderAzovu::SetCaptionFromFile()
 {
     setWindowTitle("Music Album   " + Q(FileNameOnly(state.AlbumFileName)));
+}
+
+void TRiderAzovu::ShowSiteOptions()
+{
+    PlayerOnPages1->setChecked(state.PlayerOnPages);
+    ExtendedPlaylists1->setChecked(state.ExtendedPlaylists);
 }
 
 void TRiderAzovu::Russian1Click()

@@ -89,6 +89,9 @@ public:
     QAction* Tracksframe1 = nullptr;
     QAction* AddCopyright1 = nullptr;
     QAction* SiteURL1 = nullptr;
+    QAction* N2 = nullptr;                  // separator before the site options of our own
+    QAction* PlayerOnPages1 = nullptr;      // check box: the player on album pages
+    QAction* ExtendedPlaylists1 = nullptr;  // check box: .m3u8 playlists
     QMenu* View1 = nullptr;
     QAction* View2 = nullptr;
     QMenu* N1 = nullptr;
@@ -107,6 +110,7 @@ public:
     void FormCreate();
     void ReForm();
     void SetCaptionFromFile();  // "Music Album   " + file name of AlbumFileName
+    void ShowSiteOptions();     // the site options' check marks from the state
     // Open's steps after the dialog, for a file named by the dialog, the command
     // line or a drop (musalbum_file.cpp).
     void OpenNamedFile(std::string name);
@@ -168,6 +172,8 @@ public slots:
     void Framesize1Click();
     void AddCopyright1Click();
     void SiteURL1Click();
+    void PlayerOnPages1Click();
+    void ExtendedPlaylists1Click();
 
     // musalbum_info.cpp
     void About1Click();

@@ -53,6 +53,7 @@ void TRiderAzovu::OpenNamedFile(std::string name)
         ComboBox1->setEditText(ComboBox1->count() > 0 ? ComboBox1->itemText(0) : QString());
     }
     Boxes();
+    ShowSiteOptions();
 }
 
 void TRiderAzovu::Save1Click()

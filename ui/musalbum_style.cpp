@@ -57,4 +57,18 @@ void TRiderAzovu::SiteURL1Click()
     state.UseSiteURL = true;
 }
 
+// The site options flip the state's value; the check mark follows it, also when
+// an album file was opened since the menu last showed.
+void TRiderAzovu::PlayerOnPages1Click()
+{
+    state.PlayerOnPages = !state.PlayerOnPages;
+    ShowSiteOptions();
+}
+
+void TRiderAzovu::ExtendedPlaylists1Click()
+{
+    state.ExtendedPlaylists = !state.ExtendedPlaylists;
+    ShowSiteOptions();
+}
+
 }  // namespace musalbum

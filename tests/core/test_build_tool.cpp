@@ -119,6 +119,8 @@ TEST(BuildTool, WrongArgumentsShowTheUsage)
         {"a.mal", "i.htm", "--lang", "de"},
         {"a.mal", "i.htm", "--album-dir"},
         {"a.mal", "i.htm", "--verbose"},
+        {"a.mal", "i.htm", "--player", "yes"},
+        {"a.mal", "i.htm", "--extended-playlists"},
     };
     for (const auto& args : cases) {
         ToolRun r = RunBuildTool(args);
@@ -176,4 +178,45 @@ TEST(BuildTool, NeverWritesOverTheAlbumFile)
             EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2) << "wrote a file";
         }
     }
+}
+
+TEST(BuildTool, SiteOptionsOverrideTheAlbumFileForOneBuild)
+{
+    TempDir dir;
+    // The album file has the player saved on and extended playlists off.
+    State saved;
+    ResetState(saved, "/");
+    saved.AlbumDir = dir.path.string();
+    AppendArtist(saved, "A");
+    AppendAlbum(saved, 0, "B");
+    ReserveSong(saved, 0, 0, "c.wav");
+    CommitSong(saved, 0, 0, "C");
+    saved.PlayerOnPages = true;
+    const std::string album = dir / "album.mal";
+    SaveAlbumFile(saved, album);
+    const std::string bytes = ReadBytes(album);
+
+    struct Case {
+        std::vector<std::string> options;
+        bool player, playlists;
+    };
+    const Case cases[] = {
+        {{}, true, false},
+        {{"--player", "off"}, false, false},
+        {{"--extended-playlists", "on"}, true, true},
+        {{"--player", "off", "--extended-playlists", "on"}, false, true},
+        {{"--extended-playlists", "on", "--extended-playlists", "off"}, true, false},  // the last one counts
+    };
+    for (const Case& c : cases) {
+        TempDir site;
+        std::vector<std::string> args = {album, site / "index.htm", "--album-dir", site.path.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        Result r = RunTool(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(fs::exists(site / "player.js"), c.player);
+        EXPECT_EQ(fs::exists(site / "tracks0_0.m3u8"), c.playlists);
+        EXPECT_EQ(fs::exists(site / "all.m3u8"), c.playlists);
+        EXPECT_EQ(ReadBytes(site / "tracks0_0.htm").find("player.js") != std::string::npos, c.player);
+    }
+    EXPECT_EQ(ReadBytes(album), bytes);  // nothing saved
 }
