@@ -379,8 +379,9 @@ void AlbumPage(Sink& out, const State& s, std::size_t artist, std::size_t album,
     if (f.player) {
         std::string artistName = s.Artists[artist].Name;
         std::string quoted;
+        // One line, one attribute value, whatever the name holds.
         for (char c : artistName)
-            quoted += c == '"' ? std::string("&quot;") : std::string(1, c);
+            quoted += c == '"' ? std::string("&quot;") : c == '\r' ? std::string("&#13;") : c == '\n' ? std::string("&#10;") : std::string(1, c);
         out.line("<audio id=\"musalbum-player\" controls preload=\"none\" hidden data-artist=\"", quoted,
                  "\" data-songs=\"", std::to_string(SongTotal(b)), "\"></audio>");
     }
@@ -541,8 +542,10 @@ std::string ExtendedEntry(const State& s, const std::string& fileName)
         AppendUriPath(out, fileName);
         return out;
     }
-    out = s.SiteURL + "/";
-    std::replace(out.begin(), out.end(), '\\', '/');
+    std::string prefix = s.SiteURL + "/";
+    std::replace(prefix.begin(), prefix.end(), '\\', '/');
+    std::string encoded;
+    out = EntryLine(prefix, encoded);  // a line break in the address stays inside the entry
     std::string path = fileName;
     std::replace(path.begin(), path.end(), '\\', '/');
     AppendUriPath(out, path);

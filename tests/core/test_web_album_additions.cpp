@@ -102,7 +102,7 @@ TEST(WebAlbumAdditions, AlbumPageGetsExactlyTheAddedLines)
     State s;
     ResetState(s, "/music");
     s.LangIndex = LangEnglish;
-    AppendArtist(s, "The \"Blue\" Trio & Co");
+    AppendArtist(s, "The \"Blue\" Trio & Co\r\n");
     AppendAlbum(s, 0, "Live");
     s.Artists[0].Albums[0].Cover = "covers/live.jpg";
     for (const char* f : {"live/01.mp3", "live/02.mp3"}) {
@@ -116,7 +116,7 @@ TEST(WebAlbumAdditions, AlbumPageGetsExactlyTheAddedLines)
     ASSERT_EQ(empty.size(), 21u);
 
     const std::string audio =
-        "<audio id=\"musalbum-player\" controls preload=\"none\" hidden data-artist=\"The &quot;Blue&quot; Trio & Co\" "
+        "<audio id=\"musalbum-player\" controls preload=\"none\" hidden data-artist=\"The &quot;Blue&quot; Trio & Co&#13;&#10;\" "
         "data-songs=\"%\"></audio>";
     auto audioOf = [&](int songs) {
         std::string l = audio;
@@ -205,6 +205,7 @@ TEST(WebAlbumAdditions, ExtendedPlaylistsLineByLine)
         {"http://x\\y", "live\\01.mp3", "http://x/y/live/01.mp3"},
         {"http://x/", "a.mp3", "http://x//a.mp3"},
         {"", "a#b.mp3", "/a%23b.mp3"},
+        {"http://x\r\ny", "a:b\r\n.mp3", "http://x%0D%0Ay/a%3Ab%0D%0A.mp3"},  // one line; no scheme
     };
     for (const Case& c : cases) {
         s.UseSiteURL = true;
