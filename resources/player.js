@@ -51,9 +51,9 @@
     var bar = document.createElement('div');
     bar.className = 'musalbum-bar';
     audio.parentNode.insertBefore(bar, audio);
-    bar.appendChild(button('\u23EE', previous));
+    bar.appendChild(button('\u25C0\u25C0', previous));
     bar.appendChild(audio);
-    bar.appendChild(button('\u23ED', next));
+    bar.appendChild(button('\u25B6\u25B6', next));
     audio.hidden = false;
 
     function title(i) {
