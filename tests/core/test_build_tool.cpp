@@ -211,7 +211,7 @@ TEST(BuildTool, SiteOptionsOverrideTheAlbumFileForOneBuild)
         TempDir site;
         std::vector<std::string> args = {album, site / "index.htm", "--album-dir", site.path.string()};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        Result r = RunTool(args);
+        ToolRun r = RunBuildTool(args);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(fs::exists(site / "player.js"), c.player);
         EXPECT_EQ(fs::exists(site / "tracks0_0.m3u8"), c.playlists);

@@ -11,7 +11,7 @@
 #include "core/player_script.h"
 #include "core/texts.h"
 #include "core/web_album.h"
-#include "temp_files.h"
+#include "support/files.h"
 
 using namespace musalbum;
 using namespace musalbum::test;

@@ -8,7 +8,7 @@
 
 #include "core/album_file.h"
 #include "musalbum.h"
-#include "ui_helpers.h"
+#include "support/windows.h"
 
 using namespace musalbum;
 using musalbum::test::ScriptedDialogsScope;
