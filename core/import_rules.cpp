@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -304,7 +305,11 @@ void MergeTracks(State& s, std::vector<TrackInfo> tracks, const std::string& alb
                 continue;
             }
             wanted.FileNames.push_back(t.FileName);
-            album.Songs.push_back(TSong{std::move(r.title), std::move(t.FileName)});
+            // A length of 0 is what TagLib gives when it could not tell.
+            const std::int32_t duration = t.DurationMs > 0 && t.DurationMs <= std::uint32_t(std::numeric_limits<std::int32_t>::max())
+                                              ? std::int32_t(t.DurationMs)
+                                              : UnknownDuration;
+            album.Songs.push_back(TSong{std::move(r.title), std::move(t.FileName), duration});
             album.SongCount = std::uint8_t(album.SongCount + 1);
             report.Added.push_back(AddedSong{artistIndex, albumIndex, album.SongCount - 1, t.DurationMs});
             ++report.SongsAdded;

@@ -327,14 +327,19 @@ TEST(ImportRules, DurationsOfAddedSongs)
 {
     State s;
     std::vector<TrackInfo> tracks = {Track("a/2.mp3", "A", "B", "Two", "", "2"), Track("a/1.mp3", "A", "B", "One", "", "1")};
+    tracks.push_back(Track("a/3.mp3", "A", "B", "Three", "", "3"));
     tracks[0].DurationMs = 2000;
     tracks[1].DurationMs = 1000;
+    tracks[2].DurationMs = 0;  // the file did not tell
     ImportReport r;
     MergeTracks(s, tracks, "Music", NoCovers, "?", r);
-    ASSERT_EQ(r.Added.size(), 2u);
+    ASSERT_EQ(r.Added.size(), 3u);
     for (const AddedSong& a : r.Added) {
         const TSong& song = s.Artists[std::size_t(a.Artist)].Albums[std::size_t(a.Album)].Songs[std::size_t(a.Song)];
-        EXPECT_EQ(a.DurationMs, song.Title == "One" ? 1000u : 2000u) << song.Title;
+        EXPECT_EQ(a.DurationMs, song.Title == "One" ? 1000u : song.Title == "Two" ? 2000u : 0u) << song.Title;
+        // The catalog keeps them for the extended playlists.
+        EXPECT_EQ(song.DurationMs, song.Title == "One" ? 1000 : song.Title == "Two" ? 2000 : UnknownDuration)
+            << song.Title;
     }
 }
 

@@ -329,6 +329,15 @@ TEST(ImportTool, ImportTwiceThenBuildTheSite)
     EXPECT_NE(dawn.find("d.flac>4. Закат</a>"), std::string::npos);
     EXPECT_NE(ReadBytes(music + "/tracks4_0.htm").find("1. &lt;script&gt;alert(1)&lt;/script&gt;</a>"),
               std::string::npos);
+
+    // The lengths the files gave reach the extended playlists (the fixture's songs last a quarter second).
+    ToolRun extended = RunTool(std::string(MUSALBUM_BUILD_TOOL) + " --extended-playlists on " + Quote(file) + " " +
+                                   Quote(dir / "index.htm"),
+                               dir);
+    ASSERT_EQ(extended.status, 0) << extended.err;
+    std::string m3u8 = ReadBytes(music + "/tracks9_0.m3u8");
+    EXPECT_NE(m3u8.find("#EXTINF:0,Ансамбль «Рассвет» - Первый луч\r\n"), std::string::npos) << m3u8;
+    EXPECT_EQ(m3u8.find("#EXTINF:-1,"), std::string::npos) << m3u8;
 }
 
 TEST(ImportTool, FailuresLeaveTheAlbumFile)
