@@ -12,5 +12,5 @@ templates="$(mktemp -d "${TMPDIR:-/tmp}/musalbum-templates.XXXXXX")"
 trap 'rm -rf "$templates"' EXIT
 python3 tests/make_music_fixture.py --templates "$templates"
 echo "machine: $(nproc) cores; load average before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
-./build-bench/musalbum-bench-import --templates "$templates" --musalbum-import build-bench/musalbum-import "$@"
+./build-bench/bench/musalbum-bench-import --templates "$templates" --musalbum-import build-bench/tools/musalbum-import "$@"
 echo "load average after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
