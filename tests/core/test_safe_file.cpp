@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/app_error.h"
+#include "support/catalogs.h"
 #include "support/files.h"
 #include "support/processes.h"
 
@@ -31,17 +32,8 @@ namespace {
 
 State Catalog(const std::string& albumDir, int albums, const std::string& header = "")
 {
-    State s;
-    ResetState(s, "/");
-    s.AlbumDir = albumDir;
-    s.AlbumDirSet = true;
+    State s = OneArtistCatalog(albumDir, albums);
     s.HeaderText = header;
-    AppendArtist(s, "Blue Trio");
-    for (int b = 0; b < albums; ++b) {
-        AppendAlbum(s, 0, "Album " + std::to_string(b));
-        ReserveSong(s, 0, b, "Rock/" + std::to_string(b) + ".mp3");
-        CommitSong(s, 0, b, "Song " + std::to_string(b));
-    }
     return s;
 }
 

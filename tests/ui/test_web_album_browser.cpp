@@ -1,13 +1,10 @@
 // The generated site opened in a real browser engine: the list expands, album
 // pages load in their frame, links resolve to files, Cyrillic reads right.
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -18,6 +15,7 @@
 
 #include "core/web_album.h"
 #include "platform.h"
+#include "support/browser.h"
 #include "support/windows.h"
 
 using namespace musalbum;
@@ -27,42 +25,6 @@ using namespace musalbum::test;
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-// Runs a script in the top page and waits for its result (10 s at most).
-QVariant Js(QWebEnginePage& page, const QString& script)
-{
-    struct Result {
-        bool done = false;
-        QVariant value;
-        QEventLoop loop;
-    };
-    auto r = std::make_shared<Result>();
-    page.runJavaScript(script, [r](const QVariant& v) {
-        r->value = v;
-        r->done = true;
-        r->loop.quit();
-    });
-    if (!r->done) {
-        QTimer::singleShot(10000, &r->loop, &QEventLoop::quit);
-        r->loop.exec();
-    }
-    EXPECT_TRUE(r->done) << "no answer to " << script.toStdString();
-    return r->value;
-}
-
-// Evaluates the condition until it holds; false after 20 s.
-bool WaitFor(QWebEnginePage& page, const QString& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 20000) {
-        if (Js(page, "(function(){try{return !!(" + condition + ");}catch(e){return false;}})()").toBool())
-            return true;
-        QTest::qWait(50);
-    }
-    ADD_FAILURE() << "timed out waiting for " << condition.toStdString();
-    return false;
-}
 
 void WriteImage(const QString& path, const char* format)
 {
@@ -245,10 +207,13 @@ TEST(WebAlbumBrowser, OddNamesLinkTheirFiles)
     page.load(QUrl::fromLocalFile(index));
     ASSERT_TRUE(loaded.wait(60000));
     const QString albumPage = QString::fromLatin1(QUrl::fromLocalFile(root + "/tracks0_0.htm").toEncoded());
+    // A fresh load each time: the document it replaces is marked, since it may be the album page itself.
     auto showAlbum = [&] {
-        Js(page, "frames['album'].location.replace('" + albumPage + "')");
+        Js(page, "frames['album'].document.documentElement.setAttribute('data-old', '1');"
+                 "frames['album'].location.replace('" + albumPage + "')");
         return WaitFor(page, "frames['album'].location.href == '" + albumPage +
-                                 "' && frames['album'].document.readyState == 'complete'");
+                                 "' && frames['album'].document.readyState == 'complete' && "
+                                 "!frames['album'].document.documentElement.hasAttribute('data-old')");
     };
     ASSERT_TRUE(showAlbum());
 

@@ -4,13 +4,10 @@
 // its file.
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -23,46 +20,12 @@
 #include "core/album_file.h"
 #include "core/web_album.h"
 #include "platform.h"
+#include "support/browser.h"
 
 using namespace musalbum;
+using namespace musalbum::test;
 
 namespace {
-
-// Runs a script in the top page and waits for its result (10 s at most).
-QVariant Js(QWebEnginePage& page, const QString& script)
-{
-    struct Result {
-        bool done = false;
-        QVariant value;
-        QEventLoop loop;
-    };
-    auto r = std::make_shared<Result>();
-    page.runJavaScript(script, [r](const QVariant& v) {
-        r->value = v;
-        r->done = true;
-        r->loop.quit();
-    });
-    if (!r->done) {
-        QTimer::singleShot(10000, &r->loop, &QEventLoop::quit);
-        r->loop.exec();
-    }
-    EXPECT_TRUE(r->done) << "no answer to " << script.toStdString();
-    return r->value;
-}
-
-// Evaluates the condition until it holds; false after 20 s.
-bool WaitFor(QWebEnginePage& page, const QString& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 20000) {
-        if (Js(page, "(function(){try{return !!(" + condition + ");}catch(e){return false;}})()").toBool())
-            return true;
-        QTest::qWait(50);
-    }
-    ADD_FAILURE() << "timed out waiting for " << condition.toStdString();
-    return false;
-}
 
 // The example album copied into a fresh folder, its site written with the given options.
 struct ExampleSite {
