@@ -100,6 +100,8 @@ const char* const Texts[TextCount][2] = {
     /* 74 */ {"Плеер на страницах альбомов", "Player on album pages"},
     /* 75 */ {"Расширенные плейлисты (.m3u8)", "Extended playlists (.m3u8)"},
     /* 76 */ {"Проиграть весь альбом (.m3u8)", "Play all (.m3u8)"},
+    /* 77 */ {"Не хватает памяти, чтобы открыть файл. Открытый альбом не изменился.",
+              "Not enough memory to open the file. The open album is unchanged."},
 };
 
 std::string Text(TextId id, unsigned char lang)

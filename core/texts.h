@@ -87,10 +87,11 @@ enum class TextId : int {
     PlayerOnPages = 74,
     ExtendedPlaylists = 75,
     PlayAllExtended = 76,
+    OutOfMemory = 77,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 77;
+constexpr int TextCount = 78;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListView>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include "core/paths.h"
 #include "core/texts.h"
 #include "design.h"
+#include "musalbum_lists.h"
 
 namespace musalbum {
 
@@ -59,14 +61,6 @@ bool NoSelection(const QComboBox* c)
 }
 
 }  // namespace
-
-void FillList(QComboBox* c, const QStringList& items)
-{
-    QSignalBlocker block(c);
-    c->clear();
-    c->addItems(items);
-    c->clearEditText();
-}
 
 void SelectItem(QComboBox* c, int i)
 {
@@ -108,6 +102,10 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
         p.setColor(QPalette::Text, QColor(0, 128, 128));
         c->setPalette(p);
         c->setItemDelegate(new ItemHeightDelegate(c));
+        // Nothing may walk every item: a list may hold a million artists.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        if (auto* view = qobject_cast<QListView*>(c->view()))
+            view->setUniformItemSizes(true);
         Place(c, 136, y, 249, 27);
         c->lineEdit()->installEventFilter(this);
         // A file dropped here is meant for the window, not typed into the list.
@@ -144,6 +142,12 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     label(Label3, "Label3", 176);
     combo(ComboBox3, "ComboBox3", 176);
     rowButtons(NewSong, "NewSong", Ren3, "Ren3", DelSong, "DelSong", 176);
+    ArtistNames = new CatalogList(state, CatalogList::Level::Artists, this);
+    AlbumNames = new CatalogList(state, CatalogList::Level::Albums, this);
+    SongNames = new CatalogList(state, CatalogList::Level::Songs, this);
+    ComboBox1->setModel(ArtistNames);
+    ComboBox2->setModel(AlbumNames);
+    ComboBox3->setModel(SongNames);
     button(BitBtn4, "BitBtn4", 56, 216, 129, 25);
     BitBtn4->setIcon(QIcon(":/pictures/folders.png"));
     button(BitBtn3, "BitBtn3", 200, 216, 249, 25);
@@ -310,7 +314,27 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     FormCreate();
 }
 
-TRiderAzovu::~TRiderAzovu() = default;
+TRiderAzovu::~TRiderAzovu()
+{
+    // The lists' views outlive the state; closing the window may still ask them for names.
+    for (CatalogList* names : {ArtistNames, AlbumNames, SongNames})
+        names->Forget();
+    if (m_freeing.joinable())
+        m_freeing.join();
+}
+
+void TRiderAzovu::FreeLater(std::vector<TArtist>&& old)
+{
+    if (old.empty())
+        return;
+    if (m_freeing.joinable())
+        m_freeing.join();
+    try {
+        m_freeing = std::thread([gone = std::move(old)]() mutable { std::vector<TArtist>().swap(gone); });
+    } catch (const std::exception&) {
+        // No thread to be had: the catalog went with the function object, freed here.
+    }
+}
 
 void TRiderAzovu::FormCreate()
 {
@@ -318,14 +342,14 @@ void TRiderAzovu::FormCreate()
     state.LangIndex = DetectLanguage(SystemLanguageNames());
     ReForm();
     state.AlbumFileKnown = false;
+    state.Artists.clear();
     {
         QSignalBlocker b1(ComboBox1), b2(ComboBox2);
-        ComboBox1->clear();
+        ArtistNames->Show();
         ComboBox1->setEditText(QString());
-        ComboBox2->clear();
+        AlbumNames->Show();
         ComboBox2->setEditText(QString());
     }
-    state.Artists.clear();
     state.AlbumDir = CurrentDir();
     OpenDialog1.InitialDir = Q(state.AlbumDir);
     OpenDialog2.InitialDir = Q(state.AlbumDir);
@@ -428,18 +452,33 @@ void TRiderAzovu::BitBtn1Click()
 
 void TRiderAzovu::BitBtn2Click() { close(); }
 
+namespace {
+
+// Shows a list anew; its edit field ends empty.
+void ShowList(QComboBox* c, CatalogList* names, int artist = -1, int album = -1)
+{
+    QSignalBlocker block(c);
+    names->Show(artist, album);
+    c->clearEditText();
+}
+
+}  // namespace
+
+void TRiderAzovu::ArtistBoxes()
+{
+    ShowList(ComboBox1, ArtistNames);
+    SelectItem(ComboBox1, 0);
+    Boxes();
+}
+
 void TRiderAzovu::Boxes()
 {
-    FillList(ComboBox2, {});
-    const TArtist* artist = CurrentArtist(state);
-    if (!artist) {
-        FillList(ComboBox3, {});
+    if (!CurrentArtist(state)) {
+        ShowList(ComboBox2, AlbumNames);
+        ShowList(ComboBox3, SongNames);
         return;
     }
-    QStringList names;
-    for (int i = 0; i < artist->AlbumCount; ++i)
-        names << Q(artist->Albums[std::size_t(i)].Name);
-    FillList(ComboBox2, names);
+    ShowList(ComboBox2, AlbumNames, state.CurArtist);
     SelectItem(ComboBox2, 0);
     state.CurAlbum = ComboBox2->currentIndex();
     SongBoxes();
@@ -447,16 +486,24 @@ void TRiderAzovu::Boxes()
 
 void TRiderAzovu::SongBoxes()
 {
-    FillList(ComboBox3, {});
-    if (!CurrentArtist(state))
+    if (!CurrentArtist(state)) {
+        ShowList(ComboBox3, SongNames);
         return;
-    QStringList titles;
-    if (const TAlbum* album = CurrentAlbum(state))
-        for (int i = 0; i < album->SongCount; ++i)
-            titles << Q(album->Songs[std::size_t(i)].Title);
-    FillList(ComboBox3, titles);
+    }
+    ShowList(ComboBox3, SongNames, state.CurArtist, state.CurAlbum);
     SelectItem(ComboBox3, 0);
     state.CurSong = ComboBox3->currentIndex();
+}
+
+void TRiderAzovu::ShowLists()
+{
+    const bool artist = CurrentArtist(state) != nullptr;
+    ShowList(ComboBox1, ArtistNames);
+    SelectItem(ComboBox1, state.CurArtist);
+    ShowList(ComboBox2, AlbumNames, artist ? state.CurArtist : -1);
+    SelectItem(ComboBox2, state.CurAlbum);
+    ShowList(ComboBox3, SongNames, artist ? state.CurArtist : -1, state.CurAlbum);
+    SelectItem(ComboBox3, state.CurSong);
 }
 
 void TRiderAzovu::ComboBox1Change()

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/catalog.h"
 #include "platform.h"
@@ -17,12 +19,12 @@ class QPushButton;
 
 namespace musalbum {
 
+class CatalogList;
+
 // The three lists, changed by the program rather than the user: no change handler runs.
 // Selects item i and shows its text in the edit field (empty when there is no such item).
 void SelectItem(QComboBox* list, int i);
 void SelectLastItem(QComboBox* list);
-// Replaces the items; the edit field ends empty.
-void FillList(QComboBox* list, const QStringList& items);
 
 // The album file a drag carries: exactly one local file, its path as bytes.
 std::optional<std::string> DroppedFile(const QMimeData* data);
@@ -58,6 +60,10 @@ public:
     QPushButton* BitBtn2 = nullptr;  // close
     QPlainTextEdit* Memo1 = nullptr;  // hidden; the page builders keep their own line lists
     QPlainTextEdit* Memo2 = nullptr;  // hidden
+    // What the three lists show: the catalog's names, read where they are.
+    CatalogList* ArtistNames = nullptr;
+    CatalogList* AlbumNames = nullptr;
+    CatalogList* SongNames = nullptr;
     QLabel* Image2 = nullptr;         // hidden and empty; the album icon goes to the site only
 
     // Main menu.
@@ -116,8 +122,12 @@ public:
     void OpenNamedFile(std::string name);
 
     // Selection lists (musalbum.cpp).
+    // The artist list shows the catalog anew, its first artist selected; then Boxes.
+    void ArtistBoxes();
     void Boxes();
     void SongBoxes();
+    // All three lists show the catalog and the current artist, album and song.
+    void ShowLists();
 
     // The name entry dialog with the caller protocol; mode flags are set by the caller.
     void ShowNameEntry();
@@ -194,6 +204,9 @@ private:
     // Outer size 657 x 312 design units, centred on the screen.
     void PlaceOnScreen();
     bool m_shownOnce = false;
+    // Frees a replaced catalog on a thread of its own (it takes longer than reading one).
+    void FreeLater(std::vector<TArtist>&& old);
+    std::thread m_freeing;
 };
 
 }  // namespace musalbum

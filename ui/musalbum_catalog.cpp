@@ -9,28 +9,22 @@
 #include "core/paths.h"
 #include "core/texts.h"
 #include "musalbum.h"
+#include "musalbum_lists.h"
 
 namespace musalbum {
 
 namespace {
 
-void RemoveItem(QComboBox* c, int i)
+// The list shows one name fewer: the one at row i left the catalog.
+void RemoveItem(QComboBox* c, CatalogList* names, int i)
 {
     QSignalBlocker block(c);
-    if (i >= 0 && i < c->count())
-        c->removeItem(i);
-}
-
-void ReplaceItem(QComboBox* c, int i, const QString& text)
-{
-    QSignalBlocker block(c);
-    if (i >= 0 && i < c->count())
-        c->setItemText(i, text);
+    names->Removed(i);
 }
 
 // The three rename commands: the dialog starts with the name; an accepted one
 // replaces it in the catalog and in its list, whose item stays selected.
-void Rename(TRiderAzovu& w, std::string& name, QComboBox* list, int item)
+void Rename(TRiderAzovu& w, std::string& name, QComboBox* list, CatalogList* names, int item)
 {
     w.state.EnteredName = name;
     w.state.RenameMode = true;
@@ -39,7 +33,10 @@ void Rename(TRiderAzovu& w, std::string& name, QComboBox* list, int item)
     if (!w.state.NameAccepted)
         return;
     name = w.state.EnteredName;
-    ReplaceItem(list, item, Q(name));
+    {
+        QSignalBlocker block(list);
+        names->Renamed(item);
+    }
     SelectItem(list, item);
 }
 
@@ -66,7 +63,7 @@ void TRiderAzovu::AddArtist()
     AppendArtist(state, state.EnteredName);
     {
         QSignalBlocker block(ComboBox1);
-        ComboBox1->addItem(Q(state.EnteredName));
+        ArtistNames->Appended();
     }
     SelectLastItem(ComboBox1);
     state.CurArtist = ComboBox1->currentIndex();
@@ -78,7 +75,7 @@ void TRiderAzovu::New1Click() { AddArtist(); }
 void TRiderAzovu::Ren1Click()
 {
     if (TArtist* artist = CurrentArtist(state))
-        Rename(*this, artist->Name, ComboBox1, state.CurArtist);
+        Rename(*this, artist->Name, ComboBox1, ArtistNames, state.CurArtist);
 }
 
 void TRiderAzovu::Delete1Click()
@@ -86,7 +83,7 @@ void TRiderAzovu::Delete1Click()
     if (state.ArtistCount > 0 && (state.CurArtist < 0 || state.CurArtist >= state.ArtistCount))
         return;  // no current artist to remove
     RemoveArtist(state, state.CurArtist);
-    RemoveItem(ComboBox1, state.CurArtist);
+    RemoveItem(ComboBox1, ArtistNames, state.CurArtist);
     SelectLastItem(ComboBox1);
     state.CurArtist = ComboBox1->currentIndex();
     if (state.ArtistCount == 0)
@@ -100,17 +97,7 @@ void TRiderAzovu::Alphabetically1Click()
         return;
     SortArtists(state);
     state.CurArtist = 0;
-    QStringList names;
-    names.reserve(state.ArtistCount);
-    for (std::int32_t i = 0; i < state.ArtistCount; ++i)
-        names << Q(state.Artists[std::size_t(i)].Name);
-    {
-        QSignalBlocker block(ComboBox1);
-        ComboBox1->clear();
-        ComboBox1->addItems(names);
-    }
-    SelectItem(ComboBox1, 0);
-    Boxes();
+    ArtistBoxes();
 }
 
 // ---- Albums ----
@@ -136,7 +123,7 @@ void TRiderAzovu::Ren2Click()
     TAlbum* album = CurrentAlbum(state);
     if (!album)
         return;
-    Rename(*this, album->Name, ComboBox2, state.CurAlbum);
+    Rename(*this, album->Name, ComboBox2, AlbumNames, state.CurAlbum);
 }
 
 void TRiderAzovu::Delete2Click()
@@ -144,7 +131,7 @@ void TRiderAzovu::Delete2Click()
     if (!CurrentAlbum(state))
         return;
     RemoveAlbum(state, state.CurArtist, state.CurAlbum);
-    RemoveItem(ComboBox2, state.CurAlbum);
+    RemoveItem(ComboBox2, AlbumNames, state.CurAlbum);
     SelectLastItem(ComboBox2);
     state.CurAlbum = ComboBox2->currentIndex();
     if (state.Artists[std::size_t(state.CurArtist)].AlbumCount == 0)
@@ -207,7 +194,7 @@ void TRiderAzovu::Ren3Click()
     TAlbum* album = CurrentAlbum(state);
     if (!album || state.CurSong < 0 || state.CurSong >= album->SongCount)
         return;
-    Rename(*this, album->Songs[std::size_t(state.CurSong)].Title, ComboBox3, state.CurSong);
+    Rename(*this, album->Songs[std::size_t(state.CurSong)].Title, ComboBox3, SongNames, state.CurSong);
 }
 
 void TRiderAzovu::DelSongClick()
@@ -216,7 +203,7 @@ void TRiderAzovu::DelSongClick()
     if (!album || state.CurSong < 0 || state.CurSong >= album->SongCount)
         return;
     RemoveSong(state, state.CurArtist, state.CurAlbum, state.CurSong);
-    RemoveItem(ComboBox3, state.CurSong);
+    RemoveItem(ComboBox3, SongNames, state.CurSong);
     SelectLastItem(ComboBox3);
     state.CurSong = ComboBox3->currentIndex();
     if (album->SongCount == 0)

@@ -1,12 +1,13 @@
 // The File menu's album file commands: Open, Save, Save As; a file dropped onto the window.
-#include <QComboBox>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMimeData>
-#include <QSignalBlocker>
+#include <QUrl>
+#include <new>
+#include <type_traits>
 
 #include "core/album_file.h"
 #include "core/errors.h"
+#include "core/texts.h"
 #include "musalbum.h"
 
 namespace musalbum {
@@ -23,6 +24,28 @@ std::optional<std::string> DroppedFile(const QMimeData* data)
     return std::string(path.constData(), std::size_t(path.size()));
 }
 
+namespace {
+
+// A copy of every shared variable but the catalog.
+State WithoutCatalog(State& s)
+{
+    std::vector<TArtist> artists;
+    artists.swap(s.Artists);
+    State copy;
+    try {
+        copy = s;
+    } catch (...) {
+        artists.swap(s.Artists);
+        throw;
+    }
+    artists.swap(s.Artists);
+    return copy;
+}
+
+static_assert(std::is_nothrow_swappable_v<State>, "the opened state takes the old one's place in one step");
+
+}  // namespace
+
 void TRiderAzovu::Open1Click()
 {
     if (!OpenDialog1.Execute(this))
@@ -37,23 +60,52 @@ void TRiderAzovu::OpenNamedFile(std::string name)
     if (withExt != name && !QFileInfo::exists(Q(name)) && QFileInfo::exists(Q(withExt)))
         name = withExt;
 
-    AlbumDirOutcome dir = OpenAlbumFile(state, name, [this] { SetCaptionFromFile(); });
-    if (dir == AlbumDirOutcome::Found) {
-        SaveDialog1.InitialDir = Q(state.AlbumDir);
-        OpenDialog1.InitialDir = Q(state.AlbumDir);
-        OpenDialog2.InitialDir = Q(state.AlbumDir);
+    // The file is read into a state of its own beside the window's; nothing the
+    // user sees changes until it has all been read.
+    State next;
+    bool named = false;
+    AlbumDirOutcome dir = AlbumDirOutcome::Kept;
+    try {
+        next = WithoutCatalog(state);
+        dir = OpenAlbumFile(next, name, [&] { named = true; });
+    } catch (const AppError&) {
+        if (named) {
+            // A file of another version: its name and version are taken, as always.
+            state.AlbumFileName.swap(next.AlbumFileName);
+            state.FileVersion = next.FileVersion;
+            SetCaptionFromFile();
+        }
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw AppError(state.T(TextId::OutOfMemory));
+    } catch (const std::exception&) {
+        throw AppError(state.T(TextId::FileError));
     }
-    {
-        // Filling the list is not the user's pick: no change handler runs.
-        QSignalBlocker block(ComboBox1);
-        ComboBox1->clear();
-        for (std::int32_t i = 0; i < state.ArtistCount; ++i)
-            ComboBox1->addItem(Q(state.Artists[std::size_t(i)].Name));
-        ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
-        ComboBox1->setEditText(ComboBox1->count() > 0 ? ComboBox1->itemText(0) : QString());
+
+    const QString oldCaption = windowTitle();
+    const QString oldDirs[3] = {SaveDialog1.InitialDir, OpenDialog1.InitialDir, OpenDialog2.InitialDir};
+    std::swap(state, next);
+    try {
+        SetCaptionFromFile();
+        if (dir == AlbumDirOutcome::Found) {
+            SaveDialog1.InitialDir = Q(state.AlbumDir);
+            OpenDialog1.InitialDir = SaveDialog1.InitialDir;
+            OpenDialog2.InitialDir = SaveDialog1.InitialDir;
+        }
+        ArtistBoxes();
+    } catch (const std::exception&) {
+        // Back to the catalog, caption and lists of before.
+        std::swap(state, next);
+        setWindowTitle(oldCaption);
+        SaveDialog1.InitialDir = oldDirs[0];
+        OpenDialog1.InitialDir = oldDirs[1];
+        OpenDialog2.InitialDir = oldDirs[2];
+        ShowLists();
+        throw AppError(state.T(TextId::OutOfMemory));
     }
-    Boxes();
     ShowSiteOptions();
+    // Freeing the replaced catalog takes longer than reading the new one.
+    FreeLater(std::move(next.Artists));
 }
 
 void TRiderAzovu::Save1Click()

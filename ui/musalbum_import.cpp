@@ -11,6 +11,7 @@
 #include "core/music_import.h"
 #include "core/paths.h"
 #include "musalbum.h"
+#include "musalbum_lists.h"
 
 namespace musalbum {
 
@@ -69,10 +70,10 @@ void TRiderAzovu::Import1Click()
 
     if (report.FirstNewArtist >= 0 || report.AlbumsAdded > 0 || report.SongsAdded > 0) {
         std::int32_t current = report.FirstNewArtist >= 0 ? report.FirstNewArtist : state.CurArtist;
-        QStringList names;
-        for (std::int32_t i = 0; i < state.ArtistCount; ++i)
-            names << Q(state.Artists[std::size_t(i)].Name);
-        FillList(ComboBox1, names);
+        {
+            QSignalBlocker block(ComboBox1);
+            ArtistNames->Show();
+        }
         SelectItem(ComboBox1, current);
         state.CurArtist = ComboBox1->currentIndex();
         Boxes();

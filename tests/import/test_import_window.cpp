@@ -182,9 +182,7 @@ TEST(ImportWindow, CancelLeavesTheCatalog)
     Prepare(w, Music);
     AppendArtist(w.state, "Lake Choir");
     AppendAlbum(w.state, 0, "Evening");
-    FillList(w.ComboBox1, {"Lake Choir"});
-    SelectItem(w.ComboBox1, 0);
-    w.Boxes();
+    w.ArtistBoxes();
     const std::string image = AlbumFileImage(w.state);
 
     // Cancel in the Import folder dialog.

@@ -73,13 +73,8 @@ public:
                 }
             }
         }
-        QStringList names;
-        for (const ArtistSpec& a : artists)
-            names << a.name;
-        FillList(w.ComboBox1, names);
-        SelectItem(w.ComboBox1, 0);
         w.state.CurArtist = 0;
-        w.Boxes();
+        w.ArtistBoxes();
     }
 
     void Run(const std::function<void()>& command) { RunCommand(&w, command); }
@@ -551,4 +546,27 @@ TEST_F(Commands, TheListsRefuseTypedText)
     QTest::keyClicks(w.ComboBox1->lineEdit(), "abc");
     EXPECT_EQ(w.ComboBox1->currentText(), "");
     EXPECT_EQ(w.state.ArtistCount, 0);
+}
+
+TEST_F(Commands, NamesLongerThanTheEditFieldArePickedLikeOthers)
+{
+    // The edit field holds 32,767 characters; a list shows as much of a name.
+    const std::string latin(40000, 'x');
+    std::string cyrillic;
+    for (int i = 0; i < 40000; ++i)
+        cyrillic += "\xD0\xAF";  // 80,000 bytes; the cut falls inside a character
+    Load({{"Abba", {}}, {latin.c_str(), {{"Live", {"One"}}}}, {cyrillic.c_str(), {{"Studio", {}}}}});
+    Pick(w.ComboBox1, 1);
+    EXPECT_EQ(w.state.CurArtist, 1);
+    EXPECT_EQ(w.ComboBox1->currentText(), QString(32767, 'x'));
+    EXPECT_EQ(w.ComboBox2->currentText(), "Live");
+    Pick(w.ComboBox1, 2);
+    EXPECT_EQ(w.state.CurArtist, 2);
+    EXPECT_EQ(w.ComboBox1->currentText(), QString(16383, QChar(0x42F)));
+    QTest::keyClick(w.ComboBox1->lineEdit(), Qt::Key_Right);  // a key release shows the item again
+    EXPECT_EQ(w.state.CurArtist, 2);
+    EXPECT_EQ(w.ComboBox1->currentText(), QString(16383, QChar(0x42F)));
+    // The catalog keeps the whole names.
+    EXPECT_EQ(Name(1), latin);
+    EXPECT_EQ(Name(2), cyrillic);
 }

@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sys/fsuid.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "core/errors.h"
 #include "core/texts.h"
 #include "musalbum.h"
+#include "musalbum_lists.h"
 #include "support/files.h"
 #include "support/processes.h"
 #include "support/windows.h"
@@ -227,4 +230,146 @@ TEST_F(FaultsTest, RepeatedOpenAndCreateWebAlbumGiveTheSameResult)
         ASSERT_EQ(w.ComboBox2->count(), 3) << round;
     }
     EXPECT_EQ(Files(root), firstSite);
+}
+
+namespace {
+
+// Address space the process holds now, in bytes.
+std::size_t AddressSpace()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
+// Everything Open may change that the user sees or saves.
+struct WindowView {
+    std::string image, fileName;
+    QString caption;
+    QStringList items[3];
+    int current[3] = {};
+    QString text[3];
+    bool operator==(const WindowView&) const = default;
+};
+
+WindowView ViewOf(const TRiderAzovu& w)
+{
+    WindowView v;
+    v.image = AlbumFileImage(w.state);
+    v.fileName = w.state.AlbumFileName;
+    v.caption = w.windowTitle();
+    const QComboBox* lists[] = {w.ComboBox1, w.ComboBox2, w.ComboBox3};
+    for (int l = 0; l < 3; ++l) {
+        for (int i = 0; i < lists[l]->count(); ++i)
+            v.items[l] << lists[l]->itemText(i);
+        v.current[l] = lists[l]->currentIndex();
+        v.text[l] = lists[l]->currentText();
+    }
+    return v;
+}
+
+// How a child process that opened a file under a memory limit ended.
+enum LimitedOpen { Refused = 10, Opened = 11 };
+
+}  // namespace
+
+// A valid album file too big for the memory left: Open is all or nothing. Each
+// limit runs in a child process of its own, whose address space is limited to
+// what it holds plus a margin; the child tells whether the file opened whole
+// (catalog, caption and every list showing it) or was refused with the
+// program's message, everything as it was; anything else (a half-open album,
+// std::bad_alloc, a crash) fails.
+TEST_F(FaultsTest, OpenUnderAMemoryLimitIsAllOrNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr std::size_t MiB = 1 << 20;
+    constexpr std::size_t NameSize = 48 * MiB;
+    constexpr int ManyArtists = 1000000;
+    // The files are made once; each child runs this body again and finds them here.
+    const char* const FilesVariable = "MUSALBUM_TEST_LIMIT_FILES";
+    std::unique_ptr<QTemporaryDir> made;
+    if (!std::getenv(FilesVariable)) {
+        made = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(made->isValid());
+        const fs::path dir = S(made->path());
+        State one;
+        ResetState(one, dir.string());
+        AppendArtist(one, std::string(NameSize, 'n'));
+        SaveAlbumFile(one, (dir / "name.mal").string());
+        State many;
+        ResetState(many, dir.string());
+        for (int i = 0; i < ManyArtists; ++i)
+            AppendArtist(many, "Artist " + std::to_string(i));
+        SaveAlbumFile(many, (dir / "many.mal").string());
+        State edge;
+        ResetState(edge, dir.string());
+        AppendArtist(edge, std::string(MiB, 'e'));
+        SaveAlbumFile(edge, (dir / "edge.mal").string());
+        ::setenv(FilesVariable, dir.c_str(), 1);
+    }
+    const fs::path files = std::getenv(FilesVariable);
+
+    w.state.AlbumFileName = (root / "before.mal").string();
+    w.SetCaptionFromFile();
+    w.ArtistBoxes();
+    w.ComboBox2->setCurrentIndex(2);  // the user picks the third album
+    emit w.ComboBox2->activated(2);
+    ASSERT_EQ(w.ComboBox3->currentText(), "Song 2");
+
+    // Opens the file with room for margin more bytes than the process holds; how it ended.
+    auto openLimited = [&](const std::string& name, std::size_t margin) {
+        const WindowView before = ViewOf(w);
+        dialogs.errors.clear();
+        dialogs.files.push_back(Q((files / name).string()));
+        rlimit old{};
+        ::getrlimit(RLIMIT_AS, &old);
+        const rlimit tight{AddressSpace() + margin, old.rlim_max};
+        ::setrlimit(RLIMIT_AS, &tight);
+        RunCommand(&w, [&] { w.Open1Click(); });
+        ::setrlimit(RLIMIT_AS, &old);
+        const WindowView after = ViewOf(w);
+        if (dialogs.errors == QStringList{ErrorBox(w.state.T(TextId::OutOfMemory))} && after == before)
+            return Refused;
+        const State& s = w.state;
+        const bool whole = s.AlbumFileName == (files / name).string() && s.ArtistCount >= 1 &&
+                           after.caption == Q("Music Album   " + name) &&
+                           after.items[0].size() == s.ArtistCount && after.current[0] == 0 &&
+                           after.text[0] == Q(s.Artists[0].Name.substr(0, ListTextLimit)) &&
+                           after.items[1].isEmpty() && after.items[2].isEmpty();
+        if (dialogs.errors.isEmpty() && whole)
+            return Opened;
+        std::fprintf(stderr, "half open: errors \"%s\", %d artists, %lld listed, caption \"%s\"\n",
+                     dialogs.errors.join(" | ").toLocal8Bit().constData(), int(s.ArtistCount),
+                     static_cast<long long>(after.items[0].size()), after.caption.toLocal8Bit().constData());
+        return LimitedOpen(1);
+    };
+    // Margins from the smallest up in small steps until the file opens: every
+    // step between refused and opened is all or nothing too.
+    auto sweep = [&](const std::string& name, std::size_t from, std::size_t step) {
+        for (std::size_t margin = from; margin < from + 16 * MiB; margin += step) {
+            LimitedOpen outcome = openLimited(name, margin);
+            if (outcome != Refused)
+                ::_exit(outcome);
+        }
+        ::_exit(Refused);
+    };
+    auto either = [](int status) {
+        return WIFEXITED(status) && (WEXITSTATUS(status) == Refused || WEXITSTATUS(status) == Opened);
+    };
+    // One name of 48 MB: too little room for the name itself, room for it but
+    // not for it twice over (as text of the list), and plenty.
+    EXPECT_EXIT(::_exit(openLimited("name.mal", 8 * MiB)), testing::ExitedWithCode(Refused), "");
+    EXPECT_EXIT(::_exit(openLimited("name.mal", 56 * MiB)), either, "");
+    EXPECT_EXIT(::_exit(openLimited("name.mal", 112 * MiB)), testing::ExitedWithCode(Opened), "");
+    // A million artists: no room for the catalog, about its size, and plenty.
+    EXPECT_EXIT(::_exit(openLimited("many.mal", 16 * MiB)), testing::ExitedWithCode(Refused), "");
+    EXPECT_EXIT(::_exit(openLimited("many.mal", 64 * MiB)), either, "");
+    EXPECT_EXIT(::_exit(openLimited("many.mal", 96 * MiB)), either, "");
+    EXPECT_EXIT(::_exit(openLimited("many.mal", 256 * MiB)), testing::ExitedWithCode(Opened), "");
+    // A name of a megabyte, the room growing by 4 KB a step from too little
+    // (this passes through the point where the file is read but showing it fails).
+    EXPECT_EXIT(sweep("edge.mal", MiB - 64 * 1024, 4096), testing::ExitedWithCode(Opened), "");
+    if (made)
+        ::unsetenv(FilesVariable);
 }

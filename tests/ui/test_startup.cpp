@@ -79,8 +79,8 @@ TEST(MainWindow, EveryCaptionFollowsTheLanguage)
     };
     TRiderAzovu w;
     // The lists' contents are no captions: switching leaves them alone.
-    FillList(w.ComboBox1, {"Abba"});
-    SelectItem(w.ComboBox1, 0);
+    AppendArtist(w.state, "Abba");
+    w.ArtistBoxes();
     for (unsigned char lang : {LangRussian, LangEnglish, LangRussian}) {
         w.state.LangIndex = lang;
         w.ReForm();
