@@ -450,19 +450,21 @@ AlbumFileStatus ReadAlbumFile(const std::string& path, AlbumFileContents& out)
     return r.readError() ? AlbumFileStatus::CannotOpen : status;
 }
 
-AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c)
+AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c, const std::string& relativeBase)
 {
     s.FileVersion = c.FileVersion;
     s.AlbumDir = std::move(c.AlbumDir);
     // A relative stored folder stays taken against the folder its existence was tested in.
     std::error_code cwdError;
     std::filesystem::path cwd = std::filesystem::current_path(cwdError);
-    s.AlbumDirBase = cwdError ? std::string() : cwd.string();
+    s.AlbumDirBase = !relativeBase.empty() ? relativeBase : cwdError ? std::string() : cwd.string();
     s.AlbumDirBaseFor = s.AlbumDir;
     AlbumDirOutcome outcome = AlbumDirOutcome::Kept;
     if (s.AlbumDir.size() > 1) {
         std::error_code ec;
-        s.AlbumDirSet = std::filesystem::is_directory(s.AlbumDir, ec);
+        const bool relative = s.AlbumDir.front() != '/';
+        s.AlbumDirSet = std::filesystem::is_directory(
+            relative && !relativeBase.empty() ? relativeBase + "/" + s.AlbumDir : s.AlbumDir, ec);
         outcome = s.AlbumDirSet ? AlbumDirOutcome::Found : AlbumDirOutcome::Missing;
     }
     s.ArtistCount = c.ArtistCount;
@@ -485,7 +487,7 @@ AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c)
 }
 
 AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
-                              const std::function<void()>& nameTaken)
+                              const std::function<void()>& nameTaken, const std::string& relativeBase)
 {
     AlbumFileContents c;
     switch (ReadAlbumFile(path, c)) {
@@ -504,7 +506,7 @@ AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
     s.AlbumFileName = path;
     if (nameTaken)
         nameTaken();
-    AlbumDirOutcome outcome = ApplyAlbumFile(s, std::move(c));
+    AlbumDirOutcome outcome = ApplyAlbumFile(s, std::move(c), relativeBase);
     s.AlbumFileKnown = true;
     return outcome;
 }

@@ -83,15 +83,17 @@ enum class AlbumDirOutcome {
 };
 
 // Replaces the catalog, AlbumDir, the stored settings and FileVersion with the
-// file's; the selection becomes artist 0, album 0.
-AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c);
+// file's; the selection becomes artist 0, album 0. A relative stored album
+// directory is taken against relativeBase, or the current directory when empty.
+AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c, const std::string& relativeBase = {});
 
 // Open without a window: reads path and applies it. Text 19 when the file
 // cannot be read or is damaged (nothing changed); InvalidFileVersion on a wrong version
 // word (only AlbumFileName and FileVersion changed). Sets AlbumFileKnown.
 // nameTaken runs as soon as AlbumFileName holds path (the window's caption).
 AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
-                              const std::function<void()>& nameTaken = {});
+                              const std::function<void()>& nameTaken = {},
+                              const std::string& relativeBase = {});
 
 // Save's writing step: FileError on failure; FileVersion 1 on success.
 void SaveAlbumFile(State& s, const std::string& path);

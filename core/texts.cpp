@@ -102,6 +102,7 @@ const char* const Texts[TextCount][2] = {
     /* 76 */ {"Проиграть весь альбом (.m3u8)", "Play all (.m3u8)"},
     /* 77 */ {"Не хватает памяти, чтобы открыть файл. Открытый альбом не изменился.",
               "Not enough memory to open the file. The open album is unchanged."},
+    /* 78 */ {"Цвет...", "Color..."},
 };
 
 std::string Text(TextId id, unsigned char lang)

@@ -88,10 +88,11 @@ enum class TextId : int {
     ExtendedPlaylists = 75,
     PlayAllExtended = 76,
     OutOfMemory = 77,
+    ColorButton = 78,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 78;
+constexpr int TextCount = 79;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

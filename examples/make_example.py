@@ -2,8 +2,8 @@
 """Writes the example album: a few short WAV tones and the album file naming them.
 
 Run from anywhere; it rewrites examples/album/ beside this script. The stored
-album directory is only a placeholder: pass the real one to musalbum-build
-with --album-dir.
+album directory is "./", the album file's own folder, so the example works
+from wherever it lies.
 """
 import math
 import os
@@ -11,7 +11,7 @@ import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ALBUM = os.path.join(HERE, "album")
-STORED_ALBUM_DIR = "/srv/music/Rider azovu example"
+STORED_ALBUM_DIR = "./"
 
 # artist -> albums -> songs (title, file relative to the album directory, tone in Hz)
 CATALOG = [

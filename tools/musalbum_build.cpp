@@ -1,8 +1,9 @@
 // musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--lang en|ru]
 //               [--player on|off] [--extended-playlists on|off]
 // Opens an album file as the program's Open does and writes its web album, with
-// the index page at INDEX_PAGE. --player and --extended-playlists override the
-// album file's site options for this build only (the file is not written).
+// the index page at INDEX_PAGE. A relative stored album directory is taken
+// against the album file's folder. --player and --extended-playlists override
+// the album file's site options for this build only (the file is not written).
 // Errors go to standard error as the error box would show them; success prints
 // nothing.
 #include <cstdio>
@@ -87,7 +88,10 @@ int main(int argc, char** argv)
     std::filesystem::path cwd = std::filesystem::current_path(ec);
     ResetState(s, ec ? std::string() : cwd.string());
     try {
-        OpenAlbumFile(s, files[0]);
+        // A relative stored album directory lies beside the album file, as the
+        // window finds it after its open dialog has moved into the file's folder.
+        std::filesystem::path fileFolder = std::filesystem::absolute(files[0], ec).parent_path();
+        OpenAlbumFile(s, files[0], {}, ec ? std::string() : fileFolder.string());
         if (albumDir) {
             s.AlbumDir = *albumDir;
             s.AlbumDirSet = std::filesystem::is_directory(*albumDir, ec);

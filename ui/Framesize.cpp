@@ -31,7 +31,6 @@ TFrameSizeForm::TFrameSizeForm(State& s, QWidget* parent) : QDialog(parent), sta
     auto button = [this](QPushButton*& b, const char* name, int x, const char* text) {
         b = new QPushButton(text, this);
         b->setObjectName(name);
-        b->setAutoDefault(false);
         Place(b, x, 128, 75, 25);
     };
     label(Label1, "Label1", 16, 32);

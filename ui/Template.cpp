@@ -40,7 +40,7 @@ TForm10::TForm10(State& s, QWidget* parent) : QDialog(parent), state(s)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(ClassicFont(13));
-    setFixedSize(ClientSize(548, 244));
+    setFixedSize(FrameStyleClientSize);
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
@@ -64,7 +64,6 @@ TForm10::TForm10(State& s, QWidget* parent) : QDialog(parent), state(s)
     auto button = [this](QPushButton*& b, const char* name, int x, int y, int w) {
         b = new QPushButton(this);
         b->setObjectName(name);
-        b->setAutoDefault(false);
         Place(b, x, y, w, 25);
     };
     label(Label3, "Label3", 8, 40);
@@ -120,21 +119,14 @@ void TForm10::FormCreate()
 
     bool artistList = state.EditedFrame == state.T(TextId::ArtistListFrame);
     BitBtn3->setVisible(artistList);
-    if (artistList) {
+    if (artistList)
         BitBtn3->setText(t(TextId::AlbumListFont));
-        if (!state.AlbumFileKnown)
-            SetFontDefaults(state.AlbumListFont, 10);
-    }
 
     setWindowTitle(t(TextId::HtmlPages));
     Label1->setText(Q(state.EditedFrame));
     Edit1->clear();
-
-    if (!state.AlbumFileKnown) {
-        state.EditStyle.HasBackImage = 0;
-        state.EditStyle.HasBackColor = 0;
-        SetFontDefaults(state.EditStyle, 10);
-    }
+    // EditStyle holds the frame's own style (the frame command put it there): what
+    // the user leaves alone in this showing stays as it was.
     for (QLabel* l : {Label2, Label3})
         l->adjustSize();
 }

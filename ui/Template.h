@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/catalog.h"
+#include "design.h"
 #include "platform.h"
 
 class QLabel;
@@ -14,11 +15,15 @@ class QPushButton;
 
 namespace musalbum {
 
+// The designed 548 x 244, 8 design units taller: the usual frame would leave
+// the OK button touching the bottom edge.
+inline constexpr QSize FrameStyleClientSize = ClientSize(548, 244 + 8);
+
 class TForm10 : public QDialog {
     Q_OBJECT
 public:
-    // Works on s.EditStyle (and AlbumListFont, HeaderText); the caller copies
-    // EditStyle into the frame's style once the dialog has closed.
+    // Works on s.EditStyle (and AlbumListFont, HeaderText); the caller puts the
+    // frame's style there first and copies EditStyle back once the dialog has closed.
     TForm10(State& s, QWidget* parent);
 
     QLabel* Label1 = nullptr;

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <limits>
 
 #include "core/catalog.h"
 #include "design.h"
@@ -21,20 +22,20 @@ TAddName::TAddName(State& s, QWidget* owner) : QDialog(owner), state(s)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(ClientSize(544, 139));
+    setFont(ClassicFont(13));  // the form's font
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
     Place(Edit1, 48, 32, 249, 24);
+    Edit1->setMaxLength(std::numeric_limits<int>::max());  // no limit of ours or Qt's
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
     BitBtn1->setObjectName("BitBtn1");
     Place(BitBtn1, 336, 32, 75, 25);
     BitBtn1->setDefault(true);
-    BitBtn1->setAutoDefault(true);
     BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "Cancel", this);
     BitBtn2->setObjectName("BitBtn2");
     Place(BitBtn2, 432, 32, 75, 25);
-    BitBtn2->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, &TAddName::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TAddName::BitBtn2Click);
 
@@ -52,6 +53,9 @@ void TAddName::FormCreate()
         m_startBytes.clear();
     m_startText = Q(m_startBytes);
     Edit1->setText(m_startText);
+    // A rename starts with the old name selected, so typing replaces it.
+    if (state.RenameMode)
+        Edit1->selectAll();
 }
 
 void TAddName::BitBtn1Click()

@@ -60,7 +60,6 @@ TForm11::TForm11(State& s, QWidget* parent) : QDialog(parent), state(s)
     BitBtn2 = new QPushButton("Cancel", this);
     BitBtn2->setObjectName("BitBtn2");
     Place(BitBtn2, 296, 120, 75, 25);
-    BitBtn2->setAutoDefault(false);
 
     // Picking an item keeps it; typing clears the selection first, as the
     // system's combo box does, so typed text never stays.
@@ -84,8 +83,6 @@ TForm11::TForm11(State& s, QWidget* parent) : QDialog(parent), state(s)
 void TForm11::FormCreate()
 {
     CheckBox4->setText(Q(state.T(TextId::AddCopyright)));
-    // The designed width is too narrow for the Russian caption in this font.
-    CheckBox4->resize(std::max(U(217), CheckBox4->sizeHint().width()), U(25));
     setWindowTitle("Copyright");
     Label2->setText(Q(state.T(TextId::CopyrightName)));
     Label3->setText(Q(state.T(TextId::CopyrightLink)));

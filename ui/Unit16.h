@@ -1,13 +1,29 @@
 // The preview window: the last written index page in an embedded web browser.
 #pragma once
 #include <QDialog>
+#include <QWebEnginePage>
 
 #include "core/catalog.h"
 
 class QPushButton;
+class QWebEngineDownloadRequest;
 class QWebEngineView;
 
 namespace musalbum {
+
+// The preview's page: what the browser cannot show or play (a playlist, a song
+// in a format it lacks) goes to the desktop's default application.
+class TPreviewPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    explicit TPreviewPage(QObject* parent);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+private:
+    void DownloadRequested(QWebEngineDownloadRequest* download);
+};
 
 class TForm16 : public QDialog {
     Q_OBJECT
@@ -22,6 +38,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Escape does not close the window; OK and the close box do.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     const State& state;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +25,22 @@ namespace musalbum {
 
 TForm3* Form3 = nullptr;
 
+bool FilesOnlyModel::filterAcceptsRow(int row, const QModelIndex& parent) const
+{
+    // The file system model keeps showing a folder it has shown before as a path
+    // to another one, whatever its filter says.
+    if (parent != m_shownFolder)
+        return true;
+    auto* model = static_cast<const QFileSystemModel*>(sourceModel());
+    return !model->isDir(model->index(row, 0, parent));
+}
+
+void FilesOnlyModel::ShowFolder(const QModelIndex& folder)
+{
+    m_shownFolder = folder;
+    invalidateFilter();
+}
+
 namespace {
 
 // The root of the volume that holds a folder.
@@ -41,6 +58,7 @@ TForm3::TForm3(State& s, QWidget* owner) : QDialog(owner), state(s)
     // A title bar without buttons: no system menu, no close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(ClientSize(459, 379));
+    setFont(ClassicFont(13));  // the form's font
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
@@ -57,14 +75,16 @@ TForm3::TForm3(State& s, QWidget* owner) : QDialog(owner), state(s)
     Button1 = new QPushButton("-->", this);
     Button1->setObjectName("Button1");
     Place(Button1, 360, 32, 57, 25);
-    Button1->setAutoDefault(false);
 
     DriveComboBox1 = new QComboBox(this);
     DriveComboBox1->setObjectName("DriveComboBox1");
     Place(DriveComboBox1, 240, 64, 209, 22);
     DriveComboBox1->hide();
 
+    // The desktop's icons for folders and files, or the style's where it has none.
+    m_iconProvider = std::make_unique<QFileIconProvider>();
     m_folders = new QFileSystemModel(this);
+    m_folders->setIconProvider(m_iconProvider.get());
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_folders->setReadOnly(true);
     DirectoryListBox1 = new QTreeView(this);
@@ -77,12 +97,15 @@ TForm3::TForm3(State& s, QWidget* owner) : QDialog(owner), state(s)
     DirectoryListBox1->hide();
 
     m_files = new QFileSystemModel(this);
+    m_files->setIconProvider(m_iconProvider.get());
     m_files->setFilter(QDir::Files);
     m_files->setReadOnly(true);
+    m_filesOnly = new FilesOnlyModel(this);
+    m_filesOnly->setSourceModel(m_files);
     FileListBox1 = new QListView(this);
     FileListBox1->setObjectName("FileListBox1");
     Place(FileListBox1, 24, 64, 185, 225);
-    FileListBox1->setModel(m_files);
+    FileListBox1->setModel(m_filesOnly);
     FileListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     FileListBox1->hide();
 
@@ -90,11 +113,9 @@ TForm3::TForm3(State& s, QWidget* owner) : QDialog(owner), state(s)
     BitBtn1->setObjectName("BitBtn1");
     Place(BitBtn1, 144, 312, 75, 25);
     BitBtn1->setDefault(true);
-    BitBtn1->setAutoDefault(true);
     BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), "Cancel", this);
     BitBtn2->setObjectName("BitBtn2");
     Place(BitBtn2, 240, 312, 75, 25);
-    BitBtn2->setAutoDefault(false);
 
     FillDrives();
 
@@ -120,6 +141,14 @@ TForm3::TForm3(State& s, QWidget* owner) : QDialog(owner), state(s)
 
     CenterOnScreen(this);
     FormCreate();
+}
+
+TForm3::~TForm3()
+{
+    // The models' loading threads use the icon provider until the models are gone.
+    delete m_filesOnly;
+    delete m_files;
+    delete m_folders;
 }
 
 void TForm3::FillDrives()
@@ -242,7 +271,9 @@ void TForm3::DirectoryListBox1Change()
     // Like a folder list: the path down to the folder, and the folder's own subfolders.
     DirectoryListBox1->expand(DirectoryListBox1->currentIndex());
     m_lastFolderOfDrive[DriveComboBox1->currentData().toString()] = folder;
-    FileListBox1->setRootIndex(m_files->setRootPath(folder));
+    QModelIndex shown = m_files->setRootPath(folder);
+    m_filesOnly->ShowFolder(shown);
+    FileListBox1->setRootIndex(m_filesOnly->mapFromSource(shown));
     Edit1->setText(folder);
 }
 

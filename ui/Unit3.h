@@ -1,7 +1,10 @@
 // The album directory dialog: a typed path, or a folder browsed through the volume, folder and file lists.
 #pragma once
 #include <QDialog>
+#include <QFileIconProvider>
 #include <QMap>
+#include <QSortFilterProxyModel>
+#include <memory>
 #include <string>
 
 class QComboBox;
@@ -16,11 +19,27 @@ namespace musalbum {
 
 struct State;
 
+// The file list's model: the files of one folder, never a subfolder.
+class FilesOnlyModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    // The folder, an index of the source model, whose files are listed.
+    void ShowFolder(const QModelIndex& folder);
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override;
+
+private:
+    QPersistentModelIndex m_shownFolder;
+};
+
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
     // Writes AlbumDir and AlbumDirSet of state.
     TForm3(State& state, QWidget* owner);
+    ~TForm3() override;
 
     QLabel* Label1 = nullptr;
     QLineEdit* Edit1 = nullptr;
@@ -54,6 +73,8 @@ private:
     State& state;
     QFileSystemModel* m_folders = nullptr;
     QFileSystemModel* m_files = nullptr;
+    FilesOnlyModel* m_filesOnly = nullptr;
+    std::unique_ptr<QFileIconProvider> m_iconProvider;
     QMap<QString, QString> m_lastFolderOfDrive;  // a volume's root -> its last folder
 };
 

@@ -17,11 +17,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName("Rider azovu");
     // Lets the desktop match the window to its entry (and so to its icon).
     setDesktopFileName(DesktopId);
-    // The installed icon, for window lists that do not look at the entry.
-    setWindowIcon(QIcon::fromTheme(DesktopId));
-    // The windows name the classic dialog font; its closest metric twin here is
-    // the Arial-compatible face.
-    QFont::insertSubstitutions(ClassicFontFamily, {"Liberation Sans", "Arial"});
+    // The main window and every dialog carry the program's icon, for window lists
+    // that do not look at the entry: the installed pictures, built in, so that the
+    // icon shows also before installing.
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QString(":/icons/%1x%1/apps/%2.png").arg(size).arg(DesktopId));
+    setWindowIcon(icon);
+    InstallFontSubstitutions();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

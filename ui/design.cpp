@@ -11,11 +11,18 @@ void Place(QWidget* w, int x, int y, int width, int height)
     w->setGeometry(U(x), U(y), U(width), U(height));
 }
 
+void InstallFontSubstitutions()
+{
+    QFont::insertSubstitutions(ClassicFontFamily, {"Liberation Sans", "Arial"});
+}
+
 QFont DesignFont(const char* family, int designPixels, bool bold)
 {
     QFont f(family);
     f.setPixelSize(U(designPixels));
     f.setBold(bold);
+    if (QString(family) == ClassicFontFamily || QString(family) == "Arial")
+        f.setStretch(NamedFaceStretch);
     return f;
 }
 

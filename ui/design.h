@@ -16,6 +16,15 @@ void Place(QWidget* w, int x, int y, int width, int height);
 // The classic dialog font the windows name; the application maps it onto a face it has.
 inline constexpr const char* ClassicFontFamily = "MS Sans Serif";
 
+// The windows name two faces of their first platform, the classic dialog font
+// and Arial. Here both are drawn by Arial's metric twin (Liberation Sans) at 90%
+// of its width: at full width the substitute overruns the places designed for
+// the originals' small hinted type ("Исполнитель" under the artist list,
+// "Переименовать" on its button). The caption test measures every caption.
+inline constexpr int NamedFaceStretch = 90;
+// Maps the classic dialog font onto its substitute; the application calls it once.
+void InstallFontSubstitutions();
+
 // A font of the given family, its height in design units.
 QFont DesignFont(const char* family, int designPixels, bool bold = false);
 // The classic dialog font at a height in design units.

@@ -370,6 +370,7 @@ void TRiderAzovu::FormCreate()
 
 void TRiderAzovu::ReForm()
 {
+    SetSystemDialogsLanguage(state.LangIndex);
     auto t = [this](TextId id) { return Q(state.T(id)); };
     BitBtn1->setText(t(TextId::LanguageSwitch));
     Artist1->setTitle(t(TextId::Artist));

@@ -8,6 +8,7 @@
 #include "core/album_file.h"
 #include "core/errors.h"
 #include "core/texts.h"
+#include "core/paths.h"
 #include "musalbum.h"
 
 namespace musalbum {
@@ -88,7 +89,8 @@ void TRiderAzovu::OpenNamedFile(std::string name)
     try {
         SetCaptionFromFile();
         if (dir == AlbumDirOutcome::Found) {
-            SaveDialog1.InitialDir = Q(state.AlbumDir);
+            // The folder itself, also when the stored one is relative ("./").
+            SaveDialog1.InitialDir = Q(AlbumFolder(state, CurrentDir()));
             OpenDialog1.InitialDir = SaveDialog1.InitialDir;
             OpenDialog2.InitialDir = SaveDialog1.InitialDir;
         }

@@ -7,12 +7,14 @@ namespace musalbum {
 
 namespace {
 
-// One frame command: the dialog in the frame's variant, then EditStyle copied
-// whole into the frame's style however the dialog ended.
+// One frame command: the dialog in the frame's variant, started from the
+// frame's own style, then EditStyle copied whole into the frame's style however
+// the dialog ended. A style the user did not touch comes back byte for byte.
 void EditFrame(TRiderAzovu& window, TextId caption, TFrameStyle& target)
 {
     State& s = window.state;
     s.EditedFrame = s.T(caption);
+    s.EditStyle = target;
     {
         TForm10 form(s, &window);
         form.exec();

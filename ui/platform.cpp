@@ -6,11 +6,18 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFontDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QFontInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +27,7 @@
 
 #include "core/errors.h"
 #include "core/texts.h"
+#include "design.h"
 
 namespace musalbum {
 
@@ -27,22 +35,28 @@ namespace {
 
 SystemDialogs* g_dialogs = nullptr;
 
-// "Desc|*.a; *.b|Other|*.*" -> Qt's "Desc (*.a *.b);;Other (*.*)".
-QString QtFilter(const QString& filter)
+}  // namespace
+
+QString QtNameFilters(const QString& filter)
 {
+    // A description may carry its own pattern list; Qt shows the one it filters by.
+    static const QRegularExpression ownList(R"(\s*\([^()]*\)\s*$)");
     QStringList parts = filter.split('|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
-        for (const QString& p : parts[i + 1].split(';', Qt::SkipEmptyParts))
-            if (!p.trimmed().isEmpty())
-                patterns << p.trimmed();
-        out << parts[i] + " (" + patterns.join(' ') + ")";
+        for (const QString& p : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
+            QString pattern = p.trimmed();
+            if (pattern == "*.*")
+                pattern = "*";  // every file, also one without a dot in its name
+            if (!pattern.isEmpty() && !patterns.contains(pattern))
+                patterns << pattern;
+        }
+        QString description = QString(parts[i]).remove(ownList).trimmed();
+        out << description + " (" + patterns.join(' ') + ")";
     }
     return out.join(";;");
 }
-
-}  // namespace
 
 bool TFileDialog::Execute(QWidget* parent)
 {
@@ -67,7 +81,7 @@ QString QtSystemDialogs::chooseFile(QWidget* parent, const TFileDialog& d)
     dialog.setAcceptMode(d.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(d.Save || !d.FileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!d.Filter.isEmpty())
-        dialog.setNameFilter(QtFilter(d.Filter));
+        dialog.setNameFilter(QtNameFilters(d.Filter));
     if (!d.DefaultExt.isEmpty())
         dialog.setDefaultSuffix(d.DefaultExt);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !d.OverwritePrompt);
@@ -85,47 +99,98 @@ QString QtSystemDialogs::chooseFile(QWidget* parent, const TFileDialog& d)
 
 namespace {
 
-// The font dialog with a colour button beside it.
-class FontWithColorDialog : public QFontDialog {
-public:
-    FontWithColorDialog(const QFont& font, const QColor& color, QWidget* parent)
-        : QFontDialog(font, parent), m_color(color)
-    {
-        setOption(QFontDialog::DontUseNativeDialog);
-        m_button = new QPushButton(this);
-        updateButton();
-        if (auto* box = findChild<QDialogButtonBox*>())
-            box->addButton(m_button, QDialogButtonBox::ActionRole);
-        connect(m_button, &QPushButton::clicked, this, [this] {
-            QColor c = QColorDialog::getColor(m_color, this);
-            if (c.isValid()) {
-                m_color = c;
-                updateButton();
-            }
-        });
-    }
-    QColor color() const { return m_color; }
+unsigned char g_dialogsLanguage = LangEnglish;
 
-private:
-    void updateButton()
-    {
-        m_button->setText("Color...");
-        QPixmap swatch(16, 16);
-        swatch.fill(m_color);
-        m_button->setIcon(QIcon(swatch));
-    }
-    QColor m_color;
-    QPushButton* m_button = nullptr;
-};
+// Qt's own wording of its font dialog, in the interface language once Qt's
+// translations are installed.
+QString QtFontDialogText(const char* text) { return QCoreApplication::translate("QFontDialog", text); }
 
 }  // namespace
 
+TFontChooser::TFontChooser(const QFont& font, const QColor& color, QWidget* parent)
+    : QDialog(parent), m_color(color)
+{
+    setWindowTitle(QtFontDialogText("Select Font"));
+    auto* familyLabel = new QLabel(QtFontDialogText("&Font"), this);
+    Families = new QListWidget(this);
+    Families->setObjectName("Families");
+    QStringList families = QFontDatabase::families();
+    // The faces the program's windows and pages name, drawn by their substitutes here.
+    for (const char* named : {"Arial", ClassicFontFamily})
+        if (!families.contains(named))
+            families << named;
+    families.sort(Qt::CaseInsensitive);
+    Families->addItems(families);
+    familyLabel->setBuddy(Families);
+
+    auto* sizeLabel = new QLabel(QtFontDialogText("&Size"), this);
+    Size = new QSpinBox(this);
+    Size->setObjectName("Size");
+    Size->setRange(1, 999);
+    sizeLabel->setBuddy(Size);
+
+    ColorButton = new QPushButton(Q(Text(TextId::ColorButton, g_dialogsLanguage)), this);
+    ColorButton->setObjectName("ColorButton");
+
+    auto* sampleBox = new QGroupBox(QtFontDialogText("Sample"), this);
+    Sample = new QLabel("AaBbYyZz", sampleBox);
+    Sample->setObjectName("Sample");
+    Sample->setAlignment(Qt::AlignCenter);
+    Sample->setMinimumHeight(60);
+    (new QVBoxLayout(sampleBox))->addWidget(Sample);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(familyLabel, 0, 0);
+    grid->addWidget(Families, 1, 0, 3, 1);
+    grid->addWidget(sizeLabel, 0, 1);
+    grid->addWidget(Size, 1, 1);
+    grid->addWidget(ColorButton, 2, 1, Qt::AlignTop);
+    grid->addWidget(sampleBox, 4, 0, 1, 2);
+    grid->addWidget(buttons, 5, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+
+    QList<QListWidgetItem*> start = Families->findItems(font.family(), Qt::MatchFixedString);
+    if (!start.isEmpty())
+        Families->setCurrentItem(start.first());
+    Size->setValue(FontPixelHeight(font));
+    m_font = font;
+    ShowChoice();
+
+    connect(Families, &QListWidget::currentTextChanged, this, [this] { ShowChoice(); });
+    connect(Size, &QSpinBox::valueChanged, this, [this] { ShowChoice(); });
+    connect(ColorButton, &QPushButton::clicked, this, [this] {
+        QColor c = m_color;
+        if (SystemDialogs::instance().chooseColor(this, c)) {
+            m_color = c;
+            ShowChoice();
+        }
+    });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    resize(420, 380);
+}
+
+void TFontChooser::ShowChoice()
+{
+    if (QListWidgetItem* item = Families->currentItem())
+        m_font.setFamily(item->text());
+    m_font.setPixelSize(Size->value());
+    Sample->setFont(m_font);
+    QPalette p = Sample->palette();
+    p.setColor(QPalette::WindowText, m_color);
+    Sample->setPalette(p);
+    QPixmap swatch(16, 16);
+    swatch.fill(m_color);
+    ColorButton->setIcon(QIcon(swatch));
+}
+
 bool QtSystemDialogs::chooseFont(QWidget* parent, QFont& font, QColor& color)
 {
-    FontWithColorDialog dialog(font, color, parent);
+    TFontChooser dialog(font, color, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    font = dialog.selectedFont();
+    font = dialog.font();
     color = dialog.color();
     return true;
 }
@@ -231,6 +296,25 @@ QString EnvLocale(const char* name)
 }
 
 }  // namespace
+
+void SetSystemDialogsLanguage(unsigned char lang)
+{
+    g_dialogsLanguage = lang;
+    static QTranslator* russian = nullptr;
+    if (lang == LangRussian && !russian) {
+        auto* t = new QTranslator(QCoreApplication::instance());
+        if (t->load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(t);
+            russian = t;
+        } else {
+            delete t;  // Qt's texts stay English
+        }
+    } else if (lang != LangRussian && russian) {
+        QCoreApplication::removeTranslator(russian);
+        delete russian;
+        russian = nullptr;
+    }
+}
 
 std::vector<std::string> SystemLanguageNames()
 {

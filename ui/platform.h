@@ -2,6 +2,7 @@
 // them), the error box, text conversion and the system's language list.
 #pragma once
 #include <QColor>
+#include <QDialog>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,10 @@
 #include <string>
 #include <vector>
 
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
 class QWidget;
 
 namespace musalbum {
@@ -39,6 +44,10 @@ struct TFileDialog {
     bool Execute(QWidget* parent);
 };
 
+// A filter "Description|*.a; *.b|Other|*.*" as Qt's name filters
+// "Description (*.a *.b);;Other (*)".
+QString QtNameFilters(const QString& filter);
+
 // The system's dialogs and boxes. The real one shows Qt's; tests install a
 // scripted one with preset answers.
 class SystemDialogs {
@@ -58,7 +67,7 @@ public:
     static void setInstance(SystemDialogs* dialogs);  // nullptr restores the real one
 };
 
-// Qt's own dialogs. The font chooser lets the user pick a colour too.
+// Qt's own dialogs, and a font chooser of our own that has a colour.
 class QtSystemDialogs : public SystemDialogs {
 public:
     QString chooseFile(QWidget* parent, const TFileDialog& dialog) override;
@@ -66,6 +75,26 @@ public:
     bool chooseColor(QWidget* parent, QColor& color) override;
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
+};
+
+// The font chooser: a face (the faces the program names among them), a
+// character height in pixels and a colour, with a sample in all three.
+class TFontChooser : public QDialog {
+    Q_OBJECT
+public:
+    TFontChooser(const QFont& font, const QColor& color, QWidget* parent);
+    QFont font() const { return m_font; }
+    QColor color() const { return m_color; }
+
+    QListWidget* Families = nullptr;
+    QSpinBox* Size = nullptr;
+    QPushButton* ColorButton = nullptr;
+    QLabel* Sample = nullptr;
+
+private:
+    void ShowChoice();
+    QFont m_font;
+    QColor m_color;
 };
 
 // Preset answers for tests; every call is recorded.
@@ -93,6 +122,11 @@ void ReportError(QWidget* parent, const std::string& message);
 
 // Runs a command as the event loop does: an AppError goes to the error box.
 void RunCommand(QWidget* parent, const std::function<void()>& command);
+
+// The system dialogs speak the interface language: Qt's translations are
+// installed for Russian and removed for English, and the program's own texts
+// in them follow.
+void SetSystemDialogsLanguage(unsigned char lang);
 
 // The system's list of languages, each named in the system's display language.
 std::vector<std::string> SystemLanguageNames();

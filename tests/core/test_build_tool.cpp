@@ -132,14 +132,16 @@ TEST(BuildTool, WrongArgumentsShowTheUsage)
     EXPECT_EQ(help.out.rfind("usage: musalbum-build", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
 }
-TEST(BuildTool, WritesTheExampleAlbumSilently)
+TEST(BuildTool, WritesTheExampleAlbumWhereItLiesSilently)
 {
-    TempDir dir;
+    // A copy of the example, built from another folder, with the index page in a third.
+    TempDir dir, out;
     std::string source = std::string(MUSALBUM_SOURCE_DIR) + "/examples/album";
     ASSERT_TRUE(fs::is_regular_file(source + "/example.mal"));
     fs::copy(source, dir.path, fs::copy_options::recursive);
-    std::string index = dir / "start page.htm";
-    ToolRun r = RunBuildTool({source + "/example.mal", index, "--album-dir", dir.path.string()});
+    ASSERT_NE(fs::current_path(), dir.path);
+    std::string index = out / "start page.htm";
+    ToolRun r = RunBuildTool({dir / "example.mal", index});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "");
@@ -150,6 +152,22 @@ TEST(BuildTool, WritesTheExampleAlbumSilently)
     // The playlist names the song files, which are there.
     std::string playlist = ReadBytes(dir / "tracks1_0.m3u");
     EXPECT_NE(playlist.find("Первый луч.wav"), std::string::npos) << playlist;
+}
+
+TEST(BuildTool, ARelativeStoredAlbumDirectoryLiesBesideTheAlbumFileNotWhereTheToolRuns)
+{
+    TempDir dir, other, out;
+    fs::create_directory(dir.path / "site");
+    std::string beside = WriteAlbum(dir, "site");       // dir/site exists
+    std::string notBeside = WriteAlbum(other, "site");  // other/site does not
+
+    ToolRun r = RunBuildTool({beside, out / "index.htm"}, {}, other.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(dir / "site/list.htm"));
+
+    r = RunBuildTool({notBeside, out / "index2.htm", "--lang", "en"}, {}, dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, Line(TextId::NotEnoughData, LangEnglish));
 }
 
 TEST(BuildTool, WriterFailuresGetThePeriodOfTheErrorBox)

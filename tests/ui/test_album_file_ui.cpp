@@ -238,3 +238,31 @@ TEST(AlbumFileCommands, OpenFailuresFollowTheirRules)
     EXPECT_TRUE(scope.dialogs.errors.isEmpty());
     EXPECT_EQ(ReadBytes(dir.filePath("v2.mal")), image);
 }
+
+TEST(AlbumFileCommands, TheExampleAlbumWorksFromWhereItLies)
+{
+    ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = MUSALBUM_SOURCE_DIR "/examples/album";
+    ASSERT_TRUE(QFile::exists(source + "/example.mal"));
+    for (const QString& f : QDir(source).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(source + "/" + f, dir.filePath(f)));
+    // The real open dialog moves the current directory to the chosen file's folder.
+    const std::string before = CurrentDir();
+    ASSERT_TRUE(SetCurrentDir(S(dir.path())));
+    struct Back {
+        std::string dir;
+        ~Back() { SetCurrentDir(dir); }
+    } back{before};
+
+    TRiderAzovu w;
+    scope.dialogs.files = {dir.filePath("example.mal"), dir.filePath("index.htm")};
+    RunCommand(&w, [&] { w.Open1Click(); });
+    EXPECT_TRUE(w.state.AlbumDirSet);
+    EXPECT_EQ(w.OpenDialog2.InitialDir, dir.path());
+    RunCommand(&w, [&] { w.Createwebalbum1Click(); });
+    EXPECT_TRUE(scope.dialogs.errors.isEmpty()) << S(scope.dialogs.errors.join("; "));
+    for (const char* page : {"index.htm", "head.htm", "list.htm", "tracks0_0.htm", "cddisk.gif"})
+        EXPECT_TRUE(QFile::exists(dir.filePath(page))) << page;
+}

@@ -33,7 +33,7 @@ TEST(Design, EveryWindowHasItsDesignSizeAndHoldsItsControls)
     const Case cases[] = {
         {"name entry", [&] { return new TAddName(s, &w); }, ClientSize(544, 139)},
         {"album directory", [&] { return new TForm3(s, &w); }, ClientSize(459, 379)},
-        {"frame style", [&] { return new TForm10(s, &w); }, ClientSize(548, 244)},
+        {"frame style", [&] { return new TForm10(s, &w); }, FrameStyleClientSize},
         {"frame size", [&] { return new TFrameSizeForm(s, &w); }, ClientSize(388, 187)},
         {"copyright", [&] { return new TForm11(s, &w); }, ClientSize(555, 188)},
         {"preview", [&] { return new TForm16(s, &w); }, ClientSize(812, 612)},

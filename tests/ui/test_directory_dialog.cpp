@@ -1,6 +1,7 @@
 // The album directory dialog and the Directory command, driven as a user would.
 #include <QComboBox>
 #include <QDir>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -252,14 +253,31 @@ TEST_F(DirectoryDialog, BrowsingMovesTheEditBoxAndTheFileList)
         d->DirectoryListBox1->setCurrentIndex(sub);
         EXPECT_EQ(d->Edit1->text(), music + "/sub");
         QAbstractItemModel* files = d->FileListBox1->model();
-        QStringList names;
-        for (int i = 0; i < 300 && names.isEmpty(); ++i) {
+        auto listed = [&] {
+            QStringList names;
+            for (int i = 0; i < 300 && names.isEmpty(); ++i) {
+                for (int r = 0; r < files->rowCount(d->FileListBox1->rootIndex()); ++r)
+                    names << files->index(r, 0, d->FileListBox1->rootIndex()).data().toString();
+                if (names.isEmpty())
+                    QTest::qWait(10);
+            }
+            QTest::qWait(50);  // rows that come late
+            names.clear();
             for (int r = 0; r < files->rowCount(d->FileListBox1->rootIndex()); ++r)
                 names << files->index(r, 0, d->FileListBox1->rootIndex()).data().toString();
-            if (names.isEmpty())
-                QTest::qWait(10);
-        }
-        EXPECT_EQ(names, QStringList({"y.mp3"}));
+            names.sort();
+            return names;
+        };
+        EXPECT_EQ(listed(), QStringList({"y.mp3"}));
+        // Both lists show icons.
+        EXPECT_FALSE(files->index(0, 0, d->FileListBox1->rootIndex()).data(Qt::DecorationRole).value<QIcon>().isNull());
+        EXPECT_FALSE(sub.data(Qt::DecorationRole).value<QIcon>().isNull());
+
+        // Back up to the folder above: its files, and not the folder just left.
+        d->DirectoryListBox1->setCurrentIndex(musicIndex);
+        EXPECT_EQ(d->Edit1->text(), music);
+        EXPECT_EQ(listed(), QStringList({"x.mp3"}));
+        d->DirectoryListBox1->setCurrentIndex(sub);
 
         // Choosing a file does nothing.
         d->FileListBox1->setCurrentIndex(files->index(0, 0, d->FileListBox1->rootIndex()));

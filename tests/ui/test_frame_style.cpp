@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "Template.h"
+#include "core/album_file.h"
 #include "core/texts.h"
 #include "musalbum.h"
 #include "support/windows.h"
@@ -145,50 +146,69 @@ TEST_F(FrameStyleTest, HeaderTextWithAlbumFileStaysByteForByte)
     EXPECT_EQ(w.state.HeaderText, "Plain!");
 }
 
-TEST_F(FrameStyleTest, WithoutAlbumFileEveryShowingStartsFromTheDefaults)
+TEST_F(FrameStyleTest, EachShowingStartsFromTheFramesOwnStyleAndKeepsWhatIsNotTouched)
 {
-    w.state.AlbumFileKnown = false;
-    w.state.ListStyle.HasBackImage = 1;
-    w.state.ListStyle.BackImage.assign("old.jpg");
-    w.state.AlbumListFont.FontSize = 33;
-    w.state.AlbumListFont.FontName.assign("Courier");
-    w.state.EditStyle.HasBackColor = 1;
-    w.state.EditStyle.FontSize = 40;
-    RunFrameDialog(w, &TRiderAzovu::Artistlistframe1Click, [](TForm10*) {});
+    for (bool albumFileKnown : {false, true}) {
+        SCOPED_TRACE(albumFileKnown);
+        w.state.AlbumFileKnown = albumFileKnown;
+        SetStyleDefaults(w.state);
+        w.state.ListStyle.HasBackImage = 1;
+        w.state.ListStyle.BackImage.assign("old.jpg");
+        w.state.ListStyle.FontSize = 33;
+        w.state.AlbumListFont.FontName.assign("Courier");
+        const TFrameStyle list = w.state.ListStyle;
+        const TFrameStyle header = w.state.HeaderStyle;
+        const TFontStyle albumList = w.state.AlbumListFont;
 
-    EXPECT_EQ(w.state.AlbumListFont.FontSize, 10);
-    EXPECT_EQ(w.state.AlbumListFont.FontName.str(), "Arial");
-    EXPECT_EQ(w.state.AlbumListFont.FontColor, 0x000088u);
-    EXPECT_EQ(w.state.ListStyle.FontSize, 10);
-    EXPECT_EQ(w.state.ListStyle.FontName.str(), "Arial");
-    EXPECT_EQ(w.state.ListStyle.FontColor, 0x000088u);
-    EXPECT_EQ(w.state.ListStyle.HasBackImage, 0);
-    EXPECT_EQ(w.state.ListStyle.HasBackColor, 0);
-    EXPECT_EQ(w.state.ListStyle.Image(), w.state.EditStyle.Image());
+        // OK without a change: nothing is lost, not even the header's size 18.
+        RunFrameDialog(w, &TRiderAzovu::Artistlistframe1Click, [](TForm10*) {});
+        RunFrameDialog(w, &TRiderAzovu::Headerframe1Click, [](TForm10*) {});
+        EXPECT_EQ(w.state.ListStyle.Image(), list.Image());
+        EXPECT_EQ(w.state.HeaderStyle.Image(), header.Image());
+        EXPECT_EQ(w.state.AlbumListFont.Image(), albumList.Image());
 
-    // The header frame too drops its start size of 18 for the dialog's 10.
-    RunFrameDialog(w, &TRiderAzovu::Headerframe1Click, [](TForm10*) {});
-    EXPECT_EQ(w.state.HeaderStyle.FontSize, 10);
+        // A change goes to its frame alone, on top of what that frame had.
+        dialogs.colors.push_back({true, QColor(0, 0, 255)});
+        RunFrameDialog(w, &TRiderAzovu::Artistlistframe1Click,
+                       [](TForm10* f) { QTest::mouseClick(f->BitBtn1, Qt::LeftButton); });
+        EXPECT_EQ(w.state.ListStyle.HasBackColor, 1);
+        EXPECT_EQ(w.state.ListStyle.BackColor, 0x0000FFu);
+        EXPECT_EQ(w.state.ListStyle.BackImage.str(), "old.jpg");
+        EXPECT_EQ(w.state.ListStyle.FontSize, 33);
+        RunFrameDialog(w, &TRiderAzovu::Tracksframe1Click, [](TForm10*) {});
+        EXPECT_EQ(w.state.TracksStyle.HasBackColor, 0);
+    }
 }
 
-TEST_F(FrameStyleTest, WithAlbumFileTheLastEditCarriesOver)
+TEST_F(FrameStyleTest, OkInEveryFrameDialogLeavesAnOpenedAlbumFileByteForByte)
 {
-    w.state.AlbumFileKnown = true;
-    // Nothing edited since start: OK at once gives the all-zero style.
-    RunFrameDialog(w, &TRiderAzovu::Tracksframe1Click, [](TForm10*) {});
-    EXPECT_EQ(w.state.TracksStyle.Image(), TFrameStyle().Image());
+    // Styled frames whose short strings carry bytes after their ends, as files made elsewhere do.
+    State stored;
+    ResetState(stored, "/");
+    stored.AlbumDir = S(albumDir.path());
+    AppendArtist(stored, "Artist");
+    stored.HeaderText = "Heading";
+    stored.HeaderStyle.FontName.assign("A long face name, then a short one");
+    stored.HeaderStyle.FontName.assign("Verdana");
+    stored.HeaderStyle.FontSize = 24;
+    stored.ListStyle.HasBackImage = 1;
+    stored.ListStyle.BackImage.assign("paper.jpg");
+    stored.TracksStyle.HasBackColor = 1;
+    stored.TracksStyle.BackColor = 0x336699;
+    stored.AlbumListFont.FontColor = 0xFF0000;
+    const std::string file = InAlbum("styled.mal");
+    SaveAlbumFile(stored, file);
+    const std::string before = ReadBytes(file);
+    ASSERT_FALSE(before.empty());
 
-    dialogs.colors.push_back({true, QColor(0, 0, 255)});
-    RunFrameDialog(w, &TRiderAzovu::Headerframe1Click,
-                   [](TForm10* f) { QTest::mouseClick(f->BitBtn1, Qt::LeftButton); });
-    TFontStyle listFont = w.state.AlbumListFont;
-    listFont.FontSize = 27;
-    w.state.AlbumListFont = listFont;
-    RunFrameDialog(w, &TRiderAzovu::Artistlistframe1Click, [](TForm10*) {});
-    EXPECT_EQ(w.state.AlbumListFont.Image(), listFont.Image());  // not reset with an album file
-    EXPECT_EQ(w.state.ListStyle.HasBackColor, 1);
-    EXPECT_EQ(w.state.ListStyle.BackColor, 0x0000FFu);
-    EXPECT_EQ(w.state.ListStyle.Image(), w.state.HeaderStyle.Image());
+    dialogs.files.push_back(Q(file));
+    RunCommand(&w, [&] { w.Open1Click(); });
+    for (auto command : {&TRiderAzovu::Headerframe1Click, &TRiderAzovu::Artistlistframe1Click,
+                         &TRiderAzovu::Tracksframe1Click})
+        RunFrameDialog(w, command, [](TForm10*) {});
+    RunCommand(&w, [&] { w.Save1Click(); });
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << S(dialogs.errors.join("; "));
+    EXPECT_EQ(ReadBytes(file), before);
 }
 
 TEST_F(FrameStyleTest, FontChoicesGoThroughTheColourRule)

@@ -1,4 +1,6 @@
 // The information boxes and the preview window with its embedded browser.
+#include <QDesktopServices>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -6,9 +8,11 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <algorithm>
 #include <memory>
 
 #include "Unit12.h"
+#include "design.h"
 #include "Unit16.h"
 #include "core/errors.h"
 #include "core/texts.h"
@@ -51,7 +55,9 @@ TEST(InformationBox, ShowsItsTextInBothLanguages)
             OnNextModal<TForm12>([&](TForm12* f) {
                 shown = true;
                 EXPECT_EQ(f->Label1->text(), Q(Text(c.text, lang)));
-                EXPECT_TRUE(f->windowTitle().isEmpty());
+                // Blank rather than empty: Qt shows the application's name for an empty title.
+                EXPECT_TRUE(f->windowTitle().trimmed().isEmpty());
+                EXPECT_FALSE(f->windowTitle().isEmpty());
                 EXPECT_FALSE(f->windowFlags() & Qt::WindowCloseButtonHint);
                 EXPECT_FALSE(f->windowFlags() & Qt::WindowSystemMenuHint);
                 EXPECT_TRUE(f->Label1->wordWrap());
@@ -71,6 +77,50 @@ TEST(InformationBox, ShowsItsTextInBothLanguages)
             FailIfModalAfter(&w, 5000);
             (w.*c.command)();
             EXPECT_TRUE(shown);
+        }
+    }
+}
+
+TEST(InformationBox, BreaksOnlyBetweenWordsAndKeepsAMarginInBothLanguages)
+{
+    for (unsigned char lang : {LangRussian, LangEnglish}) {
+        for (TextId text : {TextId::AboutText, TextId::AuthorInfo, TextId::LicenseText}) {
+            SCOPED_TRACE(Text(text, lang));
+            TForm12 box(nullptr);
+            const QString shown = Q(Text(text, lang));
+            box.Label1->setText(shown);
+            box.show();
+            QApplication::processEvents();
+
+            // Whole words on every line, each line inside the margins.
+            const QStringList lines = box.Label1->Lines();
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_EQ(lines.join(' '), shown.split(' ', Qt::SkipEmptyParts).join(' '));
+            const int margin = box.Label1->Margin();
+            EXPECT_GE(margin, U(8));
+            QFontMetrics fm(box.Label1->FittedFont());
+            for (const QString& line : lines)
+                EXPECT_LE(fm.horizontalAdvance(line), box.Label1->width() - 2 * margin) << S(line);
+            if (text == TextId::AuthorInfo) {
+                for (const char* address : {"authors@example.org,", "http://www.example.org/musalbum/,"})
+                    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                            [&](const QString& l) { return l.contains(address); }))
+                        << address;
+            }
+
+            // What is drawn keeps clear of both edges.
+            const QImage drawn = box.Label1->grab().toImage();
+            const QRgb background = drawn.pixel(0, 0);
+            int inkLeft = drawn.width(), inkRight = -1;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    if (drawn.pixel(x, y) != background) {
+                        inkLeft = std::min(inkLeft, x);
+                        inkRight = std::max(inkRight, x);
+                    }
+            ASSERT_GE(inkRight, 0) << "nothing drawn";
+            EXPECT_GE(inkLeft, U(8) * drawn.devicePixelRatio());
+            EXPECT_LT(inkRight, drawn.width() - U(8) * drawn.devicePixelRatio());
         }
     }
 }
@@ -154,3 +204,113 @@ TEST(PreviewWindow, ShowsTheWrittenFramesetWithItsFrames)
     EXPECT_TRUE(shown);
     EXPECT_TRUE(scope.dialogs.errors.isEmpty());
 }
+
+namespace {
+
+// Stands in for the desktop's default applications: records what it is asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+}  // namespace
+
+TEST(PreviewWindow, EscapeKeepsItOpenAndOkKeepsItsPlaceFromTheLowerMiddle)
+{
+    TRiderAzovu w;
+    w.state.IndexPage = "/nonexistent/index.htm";
+    bool shown = false;
+    OnNextModal<TForm16>([&](TForm16* f) {
+        shown = true;
+        EXPECT_EQ(f->BitBtn1->geometry(), QRect(U(344), U(496), U(75), U(25)));  // the design size
+        const QRect design = f->BitBtn1->geometry();
+        const QSize designSize = f->size();
+        for (QSize size : {QSize(500, 300), QSize(1000, 700), designSize}) {
+            f->resize(size);
+            QApplication::processEvents();
+            const QRect ok = f->BitBtn1->geometry();
+            EXPECT_EQ(f->height() - ok.top(), designSize.height() - design.top()) << size.width();
+            // The button's middle from the window's middle, in half pixels.
+            EXPECT_NEAR(f->width() - 2 * ok.left() - ok.width(),
+                        designSize.width() - 2 * design.left() - design.width(), 1) << size.width();
+        }
+        f->resize(designSize);
+        EXPECT_EQ(f->BitBtn1->geometry(), design);
+        QTest::keyClick(f, Qt::Key_Escape);
+        QTest::keyClick(f->WebBrowser1->focusProxy() ? f->WebBrowser1->focusProxy() : f->WebBrowser1,
+                        Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(f->isVisible());
+        f->close();  // the close box
+    });
+    FailIfModalAfter(&w, 20000);
+    RunCommand(&w, [&] { w.View2Click(); });
+    EXPECT_TRUE(shown);
+}
+
+TEST(PreviewWindow, PlayAllAndSongsTheBrowserCannotPlayGoToTheDesktop)
+{
+    ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* song : {"tone.wav", "tune.mid"}) {
+        QFile f(dir.filePath(song));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF");
+    }
+    TRiderAzovu w;
+    w.English1Click();
+    w.state.AlbumDir = S(dir.path());
+    w.state.AlbumDirSet = true;
+    AppendArtist(w.state, "Blue Trio");
+    AppendAlbum(w.state, 0, "First Light");
+    ReserveSong(w.state, 0, 0, "tone.wav");
+    CommitSong(w.state, 0, 0, "Tone");
+    ReserveSong(w.state, 0, 0, "tune.mid");
+    CommitSong(w.state, 0, 0, "Tune");
+    scope.dialogs.files.push_back(dir.filePath("index.htm"));
+    RunCommand(&w, [&] { w.Createwebalbum1Click(); });
+    ASSERT_TRUE(scope.dialogs.errors.isEmpty()) << S(scope.dialogs.errors.join("; "));
+
+    UrlRecorder desktop;
+    QDesktopServices::setUrlHandler("file", &desktop, "open");
+    OnNextModal<TForm16>([&](TForm16* f) {
+        QWebEnginePage* page = f->WebBrowser1->page();
+        const QString albumLoaded =
+            "frames.length == 3 && frames['album'].location.href.endsWith('tracks0_0.htm')"
+            " && frames['album'].document.readyState == 'complete'";
+        const QString loaded =
+            "document.readyState == 'complete' && frames.length == 3 &&"
+            " ['head', 'list', 'album'].every(n => frames[n] && frames[n].document.readyState == 'complete')";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Evaluate(page, loaded).toBool(); }, 30000));
+        // The album's entry in the list, as the user picks it.
+        Evaluate(page, "frames['list'].document.querySelector('a[href=\"tracks0_0.htm\"]').click(); true");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Evaluate(page, albumLoaded).toBool(); }, 30000));
+        auto click = [&](const QString& suffix) {
+            Evaluate(page, "Array.from(frames['album'].document.links).find(a => a.href.endsWith('" + suffix +
+                               "')).click(); true");
+        };
+        // A song the browser cannot play and the playlist go to the desktop; the
+        // album page stays.
+        click("tune.mid");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.urls.isEmpty(); }, 20000));
+        click("tracks0_0.m3u");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.urls.size() >= 2; }, 20000));
+        EXPECT_TRUE(Evaluate(page, albumLoaded).toBool());
+        // A song it plays, it plays itself.
+        click("tone.wav");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return Evaluate(page, "frames['album'].location.href.endsWith('tone.wav')").toBool(); }, 20000));
+        QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    });
+    FailIfModalAfter(&w, 90000);
+    RunCommand(&w, [&] { w.View2Click(); });
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(desktop.urls, QList<QUrl>({QUrl::fromLocalFile(dir.filePath("tune.mid")),
+                                         QUrl::fromLocalFile(dir.filePath("tracks0_0.m3u"))}));
+}
+
+#include "test_info_preview.moc"

@@ -51,7 +51,6 @@ TEST(NameEntry, LooksTheSameInBothLanguages)
         EXPECT_EQ(d.BitBtn2->geometry(), QRect(345, 25, 60, 20));
         EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint);
         EXPECT_TRUE(d.windowFlags() & Qt::WindowMaximizeButtonHint);
-        EXPECT_EQ(d.Edit1->maxLength(), 32767);  // Qt's default: no limit of ours
     }
 }
 
@@ -130,4 +129,39 @@ TEST(NameEntry, AnUneditedNameKeepsItsBytes)
     w.ShowNameEntry();
     EXPECT_TRUE(w.state.NameAccepted);
     EXPECT_EQ(w.state.EnteredName, S(Q(odd) + "!"));
+}
+
+TEST(NameEntry, RenameStartsWithTheOldNameSelected)
+{
+    TRiderAzovu w;
+    w.state.EnteredName = "Old name";
+    w.state.RenameMode = true;
+    OnNextModal<TAddName>([](TAddName* d) {
+        QTest::keyClicks(d->Edit1, "New");
+        QTest::keyClick(d->Edit1, Qt::Key_Return);
+    });
+    w.ShowNameEntry();
+    EXPECT_TRUE(w.state.NameAccepted);
+    EXPECT_EQ(w.state.EnteredName, "New");
+}
+
+TEST(NameEntry, ANameLongerThanAnEditBoxUsuallyHoldsSurvivesRename)
+{
+    // Read from an album file; Qt's edit box would keep only 32,767 characters.
+    const std::string longName = std::string(40000, 'x') + "\xD0\xAF";
+    TRiderAzovu w;
+    w.state.EnteredName = longName;
+    w.state.RenameMode = true;
+    OnNextModal<TAddName>([](TAddName* d) { QTest::keyClick(d->Edit1, Qt::Key_Return); });
+    w.ShowNameEntry();
+    EXPECT_EQ(w.state.EnteredName.size(), longName.size());
+    EXPECT_EQ(w.state.EnteredName, longName);
+
+    OnNextModal<TAddName>([](TAddName* d) {
+        QTest::keyClick(d->Edit1, Qt::Key_End);
+        QTest::keyClicks(d->Edit1, "!");
+        QTest::keyClick(d->Edit1, Qt::Key_Return);
+    });
+    w.ShowNameEntry();
+    EXPECT_EQ(w.state.EnteredName, longName + "!");
 }

@@ -13,6 +13,7 @@
 
 #include "core/errors.h"
 #include "core/texts.h"
+#include "Unit1.h"
 #include "musalbum.h"
 #include "support/windows.h"
 
@@ -293,6 +294,21 @@ TEST(MainWindow, ButtonPicturesAreDrawn)
             for (int x = 0; x < picture.width() && !drawn; ++x)
                 drawn = qAlpha(picture.pixel(x, y)) != 0;
         EXPECT_TRUE(drawn) << b->objectName().toStdString();
+    }
+}
+
+TEST(MainWindow, TheProgramsIconAndNameOnTheWindowAndItsDialogs)
+{
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Rider azovu");
+    // Compared premultiplied, as a pixmap holds it: its edges are part transparent.
+    const QImage icon = QImage(":/icons/48x48/apps/org.example.RiderAzovu.png")
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(icon.isNull());
+    TRiderAzovu w;
+    TAddName dialog(w.state, &w);
+    for (QWidget* window : std::initializer_list<QWidget*>{&w, &dialog}) {
+        QImage shown = window->windowIcon().pixmap(icon.size()).toImage().convertToFormat(icon.format());
+        EXPECT_EQ(shown, icon) << window->metaObject()->className();
     }
 }
 

@@ -1,0 +1,127 @@
+// Keys in the dialogs: Enter presses the focused button; in an edit box it
+// presses the default one.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+#include <functional>
+#include <memory>
+
+#include "Framesize.h"
+#include "Template.h"
+#include "Unit1.h"
+#include "Unit11.h"
+#include "Unit3.h"
+#include "musalbum.h"
+#include "support/windows.h"
+
+using namespace musalbum;
+using namespace musalbum::test;
+
+namespace {
+
+// Gives w the keyboard focus, its window made active as a click on it would.
+bool Focus(QWidget* w)
+{
+    w->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(w->window()))
+        QApplication::setActiveWindow(w->window());
+    w->setFocus(Qt::TabFocusReason);
+    return QApplication::focusWidget() == w;
+}
+
+// Which buttons a key press in `focus` clicked.
+QStringList ClickedBy(QDialog* d, QWidget* focus, Qt::Key key)
+{
+    d->show();
+    if (!Focus(focus)) {
+        ADD_FAILURE() << "no focus on " << S(focus->objectName());
+        return {};
+    }
+    std::vector<std::pair<QPushButton*, std::unique_ptr<QSignalSpy>>> spies;
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+        spies.emplace_back(b, std::make_unique<QSignalSpy>(b, &QPushButton::clicked));
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QStringList clicked;
+    for (auto& [button, spy] : spies)
+        if (!spy->isEmpty())
+            clicked << button->objectName();
+    return clicked;
+}
+
+}  // namespace
+
+TEST(Keyboard, TabToCancelAndEnterCancelsTheNameEntry)
+{
+    TRiderAzovu w;
+    w.state.EnteredName = "earlier";
+    bool onCancel = false, closedByEnter = false;
+    OnNextModal<TAddName>([&](TAddName* d) {
+        if (Focus(d->Edit1)) {
+            QTest::keyClicks(d->Edit1, "Abba");
+            QTest::keyClick(d->Edit1, Qt::Key_Tab);         // to OK
+            QTest::keyClick(d->BitBtn1, Qt::Key_Tab);       // to Cancel
+            onCancel = QApplication::focusWidget() == d->BitBtn2;
+            QTest::keyClick(d->BitBtn2, Qt::Key_Return);
+            closedByEnter = !d->isVisible();
+        }
+        if (d->isVisible())
+            d->reject();  // ends the test's wait whatever happened
+    });
+    w.New1Click();
+    EXPECT_TRUE(onCancel);
+    EXPECT_TRUE(closedByEnter);
+    EXPECT_FALSE(w.state.NameAccepted);
+    EXPECT_EQ(w.state.EnteredName, "earlier");
+    EXPECT_EQ(w.state.ArtistCount, 0);
+}
+
+TEST(Keyboard, EnterPressesTheFocusedButtonOrInAnEditBoxTheDefault)
+{
+    ScriptedDialogsScope scope;  // the choosers the buttons open answer Cancel
+    State s;
+    s.LangIndex = LangEnglish;
+    s.EditedFrame = s.T(TextId::ArtistListFrame);  // the variant with most buttons
+    using Make = std::function<QDialog*()>;
+    const std::pair<const char*, Make> dialogs[] = {
+        {"name entry", [&] { return new TAddName(s, nullptr); }},
+        {"album directory",
+         [&] {
+             auto* d = new TForm3(s, nullptr);
+             d->Button1Click();
+             return d;
+         }},
+        {"frame style", [&] { return new TForm10(s, nullptr); }},
+        {"frame size", [&] { return new TFrameSizeForm(s, nullptr); }},
+        {"copyright", [&] { return new TForm11(s, nullptr); }},
+    };
+    for (const auto& [name, make] : dialogs) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<QDialog> probe(make());
+        QStringList buttons, edits;
+        QString defaultButton;
+        for (QPushButton* b : probe->findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(probe.get()))
+                continue;
+            buttons << b->objectName();
+            if (b->isDefault())
+                defaultButton = b->objectName();
+        }
+        for (QLineEdit* e : probe->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+            if (e->isVisibleTo(probe.get()))
+                edits << e->objectName();
+        probe.reset();
+        ASSERT_FALSE(defaultButton.isEmpty());
+        ASSERT_GE(buttons.size(), 2);
+        for (const QString& button : buttons) {
+            std::unique_ptr<QDialog> d(make());
+            auto* b = d->findChild<QPushButton*>(button);
+            EXPECT_EQ(S(ClickedBy(d.get(), b, Qt::Key_Return).join(',')), S(button));
+        }
+        for (const QString& edit : edits) {
+            std::unique_ptr<QDialog> d(make());
+            auto* e = d->findChild<QLineEdit*>(edit);
+            EXPECT_EQ(S(ClickedBy(d.get(), e, Qt::Key_Return).join(',')), S(defaultButton)) << S(edit);
+        }
+    }
+}
