@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "Framesize.h"
+#include "ImportFolder.h"
+#include "ImportSummary.h"
 #include "Template.h"
 #include "Unit1.h"
 #include "Unit11.h"
@@ -33,11 +35,10 @@ constexpr int Clearance = 2;
 
 QString Describe(const QWidget* w, const QString& text, int needed, int available)
 {
-    return QString("%1 %2 \"%3\" (%4): needs %5 px, has %6")
-        .arg(w->window()->metaObject()->className(), w->objectName(), text,
-             QFontInfo(w->font()).family())
-        .arg(needed)
-        .arg(available);
+    // Built by joining: a caption may hold "%1" of its own.
+    return QString(w->window()->metaObject()->className()) + ' ' + w->objectName() + " \"" + text +
+           "\" (" + QFontInfo(w->font()).family() + "): needs " + QString::number(needed) + " px, has " +
+           QString::number(available);
 }
 
 // A sibling shown over w (later in the stacking order) that takes some of its rectangle.
@@ -69,11 +70,12 @@ void CheckLabel(const QLabel* l, QStringList& problems)
         if (height > l->height())
             problems << Describe(l, text, height, l->height()) + " (wrapped height)";
     } else {
-        const int needed = fm.horizontalAdvance(text);
-        if (needed > contents.width())
-            problems << Describe(l, text, needed, contents.width());
-        if (fm.height() > contents.height())
-            problems << Describe(l, text, fm.height(), contents.height()) + " (height)";
+        // Every line of a caption that has several.
+        const QSize needed = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::TextExpandTabs, text).size();
+        if (needed.width() > contents.width())
+            problems << Describe(l, text, needed.width(), contents.width());
+        if (needed.height() > contents.height())
+            problems << Describe(l, text, needed.height(), contents.height()) + " (height)";
     }
     QString by;
     if (Overlapped(l, &by))
@@ -160,6 +162,14 @@ TEST(CaptionsFit, EveryWindowInBothLanguages)
         {"frame size", [](State& s) { return std::make_unique<TFrameSizeForm>(s, nullptr); }},
         {"copyright", [](State& s) { return std::make_unique<TForm11>(s, nullptr); }},
         {"preview", [](State& s) { return std::make_unique<TForm16>(s, nullptr); }},
+        {"import folder",
+         [](State& s) { return std::make_unique<TImportFolder>(s, "/home/user/Music", nullptr); }},
+        {"import summary",
+         [](State& s) {
+             return std::make_unique<TImportSummary>(
+                 QStringList{Q(s.T(TextId::ImportAdded)), Q(s.T(TextId::ImportSkipped))},
+                 QStringList{"/home/user/Music/a.txt"}, nullptr);
+         }},
     };
     for (unsigned char lang : {LangRussian, LangEnglish}) {
         SCOPED_TRACE(lang == LangRussian ? "Russian" : "English");
