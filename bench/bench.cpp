@@ -1,7 +1,8 @@
 // musalbum-bench: how Create web-album, Open, Save, musalbum-build and the
 // artist operations of the core scale with the size of the catalog.
-// Usage: musalbum-bench [--work DIR] [--reps N] [--only web|recreate|fresh|file|memory|ops]...
+// Usage: musalbum-bench [--work DIR] [--reps N] [--only web|recreate|fresh|list|file|memory|ops]...
 //                       [--musalbum-build PATH] [--keep]
+//        musalbum-bench --write-catalog FILE   (the 1,000 x 20 x 12 album file)
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "bench_util.h"
 #include "catalog_gen.h"
 #include "core/album_file.h"
+#include "core/heap.h"
 #include "core/safe_file.h"
 #include "core/web_album.h"
 
@@ -50,6 +53,26 @@ void Fresh(const std::string& dir)
 {
     fs::remove_all(dir);
     fs::create_directories(dir);
+}
+
+// "on disk (ext4)" or "on tmpfs": where the scratch folder lives.
+std::string FileSystemName(const std::string& dir)
+{
+    struct statfs st {};
+    if (::statfs(dir.c_str(), &st) != 0)
+        return "file system unknown";
+    switch (static_cast<unsigned long>(st.f_type)) {
+    case 0x01021994:
+        return "on tmpfs";
+    case 0xEF53:
+        return "on disk (ext4)";
+    case 0x58465342:
+        return "on disk (xfs)";
+    case 0x9123683E:
+        return "on disk (btrfs)";
+    default:
+        return "on disk";
+    }
 }
 
 // Writes through the same system calls a program with nothing else to do would use.
@@ -218,35 +241,85 @@ std::vector<std::string> Written(const std::map<std::string, std::pair<ino_t, lo
     return names;
 }
 
+// Every file of a folder with its bytes, under the same name in another folder.
+std::vector<std::pair<std::string, std::string>> FilesOf(const std::string& dir, const std::string& as)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        files.emplace_back(as + "/" + e.path().filename().string(), ReadWhole(e.path().string()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Whether two folders hold the same names with the same bytes.
+bool SameFiles(const std::string& a, const std::string& b)
+{
+    auto fa = FilesOf(a, ""), fb = FilesOf(b, "");
+    return fa == fb;
+}
+
+bool g_missed = false;  // a check of the run failed: the exit status says so
+
 // Create web-album over the site the last run wrote, against a plain write of the
-// same files into a fresh folder: nothing changed, one song renamed, one artist renamed.
+// same files into a fresh folder: nothing changed, one song or one artist changed.
+// The files written are counted by inode and modification time (a replaced file
+// has a new inode, a written one a new time) and must be exactly those whose bytes
+// the change touches; at the end the site must equal a fresh build byte for byte.
 void Recreate(const Options& o)
 {
     State s;
     MakeCatalog(s, Headline, "");
-    const std::string dirA = o.work + "/recreate", dirB = o.work + "/recreate-plain";
+    const std::string dirA = o.work + "/recreate", dirB = o.work + "/recreate-plain",
+                      dirC = o.work + "/recreate-fresh";
     Fresh(dirA);
     s.AlbumDir = dirA;
     WriteWebAlbum(s, dirA + "/index.htm");
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const std::string& name : SiteFileNames(s))
-        files.emplace_back(dirB + "/" + name, ReadWhole(dirA + "/" + name));
     struct Variant {
-        const char* what;
+        std::string what;
         std::function<void(int)> change;  // rep -> a change of the catalog
+        std::set<std::string> expected;   // the files it must write
+        unsigned threads = 0;             // 0: the writer's own choice
+        bool additions = false;           // with the in-page player and extended playlists
     };
-    TSong& song = s.Artists[500].Albums[10].Songs[3];
-    TArtist& artist = s.Artists[700];
-    const std::string title = song.Title, name = artist.Name;
-    const Variant variants[] = {
-        {"nothing changed", [](int) {}},
-        {"one song renamed", [&](int rep) { song.Title = title + (rep % 2 ? "" : " (live)"); }},
-        {"one artist renamed", [&](int rep) { artist.Name = name + (rep % 2 ? "" : " & friends"); }},
+    const std::size_t songArtist = 500, songAlbum = 10, artistIndex = 700;
+    TSong& song = s.Artists[songArtist].Albums[songAlbum].Songs[3];
+    TArtist& artist = s.Artists[artistIndex];
+    const std::string title = song.Title, file = song.FileName, name = artist.Name;
+    auto songFile = [&](const char* ext) { return AlbumFileName(songArtist, songAlbum, ext); };
+    // The artist's name is on the list page; with the additions also on each of its
+    // album pages (the player's data), in its playlists and in the catalog's.
+    std::set<std::string> artistFiles = {"list.htm", ArtistPlaylistName(artistIndex), CatalogPlaylistName};
+    for (std::size_t b = 0; b < artist.AlbumCount; ++b) {
+        artistFiles.insert(AlbumFileName(artistIndex, b, ".htm"));
+        artistFiles.insert(AlbumFileName(artistIndex, b, ".m3u8"));
+    }
+    const std::vector<Variant> variants = {
+        {"nothing changed", [](int) {}, {}},
+        {"nothing changed, 1 thread", [](int) {}, {}, 1},
+        {"one song's title changed", [&](int rep) { song.Title = title + (rep % 2 ? "" : " (live)"); },
+         {songFile(".htm")}},
+        {"one song renamed (title and file)",
+         [&](int rep) {
+             song.Title = title + (rep % 2 ? "" : " (live)");
+             song.FileName = rep % 2 ? file : file + ".live.mp3";
+         },
+         {songFile(".htm"), songFile(".m3u")}},
+        {"one artist renamed", [&](int rep) { artist.Name = name + (rep % 2 ? "" : " & friends"); }, {"list.htm"}},
+        {"one artist renamed, player and .m3u8 on",
+         [&](int rep) { artist.Name = name + (rep % 2 ? "" : " & friends"); }, artistFiles, 0, true},
     };
-    Table t({"re-create, " + Headline.label(), "files written", "time", "plain write (fresh)", "ratio", "target",
-             "cpu", "plain cpu"});
+    Table t({"re-create, " + Headline.label(), "files written", "as expected", "time", "plain write (fresh)",
+             "ratio", "target", "cpu", "plain cpu"});
     for (const Variant& v : variants) {
+        // Each variant starts from the catalog as made, its site written.
+        song.Title = title;
+        song.FileName = file;
+        artist.Name = name;
+        s.PlayerOnPages = s.ExtendedPlaylists = v.additions;
+        WriteWebAlbum(s, dirA + "/index.htm");
+        const auto files = FilesOf(dirA, dirB);
         std::vector<double> time, plain, ratio, cpu, plainCpu;
+        bool exact = true;
         std::vector<std::string> written;
         for (int rep = 0; rep < o.reps; ++rep) {
             v.change(rep);
@@ -258,33 +331,49 @@ void Recreate(const Options& o)
             });
             auto before = Snapshot(dirA);
             ::sync();
+            SetWebAlbumThreads(v.threads);
             Times tc = Timed([&] { WriteWebAlbum(s, dirA + "/index.htm"); });
+            SetWebAlbumThreads(0);
             written = Written(before, Snapshot(dirA));
+            // The first run of a change writes it; every run alternates it back and forth.
+            exact = exact && std::set<std::string>(written.begin(), written.end()) == v.expected;
             time.push_back(tc.wall);
             plain.push_back(tp.wall);
             ratio.push_back(tc.wall / tp.wall);
             cpu.push_back(tc.user + tc.system);
             plainCpu.push_back(tp.user + tp.system);
         }
+        g_missed = g_missed || !exact;
         std::string list;
-        for (std::size_t i = 0; i < written.size() && i < 3; ++i)
+        for (std::size_t i = 0; i < written.size() && i < 2; ++i)
             list += (i ? ", " : " (") + written[i];
         if (!written.empty())
-            list += written.size() > 3 ? ", ...)" : ")";
+            list += written.size() > 2 ? ", ...)" : ")";
         double r = Median(ratio);
-        t.add({v.what, std::to_string(written.size()) + list, Duration(Median(time)), Duration(Median(plain)),
-               Fixed(r, 2), std::string("<= 0.3 ") + Verdict(r <= 0.3), Duration(Median(cpu)),
-               Duration(Median(plainCpu))});
+        t.add({v.what, std::to_string(written.size()) + list,
+               (exact ? "yes, " : "NO, ") + std::to_string(v.expected.size()) + " expected",
+               Duration(Median(time)), Duration(Median(plain)), Fixed(r, 2),
+               std::string("<= 0.3 ") + Verdict(r <= 0.3), Duration(Median(cpu)), Duration(Median(plainCpu))});
     }
+    // What the runs left equals a fresh build of the same catalog.
+    Fresh(dirC);
+    s.AlbumDir = dirC;
+    WriteWebAlbum(s, dirC + "/index.htm");
+    s.AlbumDir = dirA;
+    const bool same = SameFiles(dirA, dirC);
+    g_missed = g_missed || !same;
     fs::remove_all(dirA);
     fs::remove_all(dirB);
+    fs::remove_all(dirC);
     t.print("Create web-album over the last site (files already right are left alone) vs. a plain\n"
-            "open/write/close of every file into a fresh folder; files written counted by inode and time;\n"
-            "median of " + std::to_string(o.reps));
+            "open/write/close of every file into a fresh folder, " + FileSystemName(o.work) +
+            "; files written counted by inode and\nmodification time, every run against the expected set; "
+            "median of " + std::to_string(o.reps) + "; the site left equals a fresh build byte for byte: " +
+            (same ? "yes" : "NO"));
 }
 
 // Runs argv (argv[0] a program) and returns what it printed on standard output.
-std::string Output(std::vector<const char*> argv)
+std::string Output(std::vector<const char*> argv, const char* env = nullptr)
 {
     argv.push_back(nullptr);
     int fds[2];
@@ -296,6 +385,8 @@ std::string Output(std::vector<const char*> argv)
     if (pid == 0) {
         ::dup2(fds[1], STDOUT_FILENO);
         ::close(fds[0]);
+        if (env)
+            ::putenv(const_cast<char*>(env));
         ::execv(argv[0], const_cast<char* const*>(argv.data()));
         std::_Exit(127);
     }
@@ -461,6 +552,7 @@ void Memory(const Options& o)
 // musalbum-build as a whole process (read the album file, build and write every
 // page, exit) writing into a fresh folder, against the plain writes of the same
 // files by one thread; and the writing alone, by one thread and by the pool.
+// The runs take turns, in reverse order every other round.
 void FreshBuild(const Options& o)
 {
     std::string file = o.work + "/catalog-" + std::to_string(Headline.artists) + ".mal";
@@ -472,66 +564,112 @@ void FreshBuild(const Options& o)
     Fresh(site);
     s.AlbumDir = site;
     WriteWebAlbum(s, site + "/index.htm");
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const std::string& name : SiteFileNames(s))
-        files.emplace_back(plainDir + "/" + name, ReadWhole(site + "/" + name));
-    std::vector<double> process, plain, ratio, oneThread, pool, poolRatio, oneRatio;
+    const auto files = FilesOf(site, plainDir);
     const std::string index = site + "/index.htm";
-    for (int rep = 0; rep < o.reps; ++rep) {
-        double tb = 0, tp = 0, t1 = 0, tn = 0;
-        auto runBuild = [&] {
-            Fresh(site);
-            ::sync();
-            tb = Seconds([&] {
-                Output({o.buildTool.c_str(), file.c_str(), index.c_str(), "--album-dir", site.c_str()});
-            });
+    struct Run {
+        std::string what;
+        std::function<void()> run;  // into the fresh folder it needs
+        std::vector<double> times, ratios;
+        std::string target;
+    };
+    auto process = [&](const char* env) {
+        return [&, env] { Output({o.buildTool.c_str(), file.c_str(), index.c_str(), "--album-dir", site.c_str()}, env); };
+    };
+    auto child = [&](const char* reserve) {
+        return [&, reserve] {
+            Output({"/proc/self/exe", "--build-child", file.c_str(), index.c_str(), site.c_str(), reserve});
         };
-        auto runPlain = [&] {
-            Fresh(plainDir);
-            ::sync();
-            tp = Seconds([&] {
-                for (const auto& [path, bytes] : files)
-                    PlainWrite(path, bytes);
-            });
-        };
-        auto runInProcess = [&](unsigned threads, double& t) {
-            Fresh(site);
-            ::sync();
+    };
+    auto inProcess = [&](unsigned threads) {
+        return [&, threads] {
             SetWebAlbumThreads(threads);
-            t = Seconds([&] { WriteWebAlbum(s, index); });
+            WriteWebAlbum(s, index);
             SetWebAlbumThreads(0);
         };
-        if (rep % 2 == 0) {
-            runBuild();
-            runPlain();
-            runInProcess(1, t1);
-            runInProcess(0, tn);
-        } else {
-            runInProcess(0, tn);
-            runInProcess(1, t1);
-            runPlain();
-            runBuild();
+    };
+    const unsigned pool = std::max(2u, std::thread::hardware_concurrency());
+    std::vector<Run> runs = {
+        {"plain open/write/close, 1 thread (the base)",
+         [&] {
+             for (const auto& [path, bytes] : files)
+                 PlainWrite(path, bytes);
+         }, {}, {}, ""},
+        {"musalbum-build, whole process", process(nullptr), {}, {}, "<= 1.1"},
+        {"musalbum-build, GLIBC_TUNABLES=glibc.malloc.hugetlb=1", process("GLIBC_TUNABLES=glibc.malloc.hugetlb=1"),
+         {}, {}, ""},
+        {"the same as a child of the bench, heap reserve on", child("on"), {}, {}, ""},
+        {"the same as a child of the bench, heap reserve off", child("off"), {}, {}, ""},
+        {"Create web-album in process, 1 thread", inProcess(1), {}, {}, ""},
+        {"Create web-album in process, " + std::to_string(pool) + " threads", inProcess(pool), {}, {}, ""},
+    };
+    for (int rep = 0; rep < o.reps; ++rep) {
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            Run& r = runs[rep % 2 ? runs.size() - 1 - k : k];
+            const std::string& dir = &r == &runs[0] ? plainDir : site;
+            Fresh(dir);
+            ::sync();
+            r.times.push_back(Seconds(r.run));
         }
-        process.push_back(tb);
-        plain.push_back(tp);
-        ratio.push_back(tb / tp);
-        oneThread.push_back(t1);
-        oneRatio.push_back(t1 / tp);
-        pool.push_back(tn);
-        poolRatio.push_back(tn / tp);
+        for (Run& r : runs)
+            r.ratios.push_back(r.times.back() / runs[0].times.back());
     }
     fs::remove_all(site);
     fs::remove_all(plainDir);
-    Table t({"fresh build, " + Headline.label(), "time", "plain write, 1 thread", "ratio", "target"});
-    double r = Median(ratio);
-    t.add({"musalbum-build, whole process", Duration(Median(process)), Duration(Median(plain)), Fixed(r, 2),
-           std::string("<= 1.1 ") + Verdict(r <= 1.1)});
-    t.add({"Create web-album in process, 1 thread", Duration(Median(oneThread)), "", Fixed(Median(oneRatio), 2), ""});
-    t.add({"Create web-album in process, " + std::to_string(std::max(2u, std::thread::hardware_concurrency())) +
-               " threads",
-           Duration(Median(pool)), "", Fixed(Median(poolRatio), 2), ""});
-    t.print("A fresh build into an empty folder vs. plain open/write/close of the same files by one thread,\n"
-            "median of " + std::to_string(o.reps) + " (ratios: medians of the runs' ratios)");
+    Table t({"fresh build, " + Headline.label(), "time", "x plain", "target"});
+    for (const Run& r : runs) {
+        double ratio = Median(r.ratios);
+        t.add({r.what, Duration(Median(r.times)), Fixed(ratio, 2),
+               r.target.empty() ? "" : r.target + " " + Verdict(ratio <= 1.1)});
+    }
+    std::vector<double> poolGain;
+    for (int rep = 0; rep < o.reps; ++rep)
+        poolGain.push_back(runs[6].times[std::size_t(rep)] / runs[5].times[std::size_t(rep)]);
+    t.add({"  the pool against 1 thread", "", Fixed(Median(poolGain), 2), ""});
+    std::vector<double> reserveGain;
+    for (int rep = 0; rep < o.reps; ++rep)
+        reserveGain.push_back(runs[3].times[std::size_t(rep)] / runs[4].times[std::size_t(rep)]);
+    t.add({"  heap reserve on against off", "", Fixed(Median(reserveGain), 2), ""});
+    t.print("A fresh build into an empty folder vs. plain open/write/close of the same files by one thread, " +
+            FileSystemName(o.work) + ",\nmedian of " + std::to_string(o.reps) + " (ratios: medians of the runs' ratios)");
+}
+
+// The list page of the headline catalog (105,000 lines): built as a list of
+// line strings and joined, as the writer did, against straight into one buffer.
+void ListPageBuild(const Options& o)
+{
+    State s;
+    MakeCatalog(s, Headline, o.work);
+    std::vector<double> joined, direct, ratio;
+    std::size_t size = 0, lines = 0;
+    for (int rep = 0; rep < std::max(o.reps, 9); ++rep) {
+        std::string a, b;
+        double tj = Seconds([&] {
+            Lines l = ListPageLines(s);
+            lines = l.size();
+            std::size_t n = 0;
+            for (const std::string& line : l)
+                n += line.size() + 2;
+            a.reserve(n);
+            for (const std::string& line : l) {
+                a += line;
+                a += "\r\n";
+            }
+        });
+        double td = Seconds([&] { b = ListPageBytes(s); });
+        if (a != b) {
+            std::fprintf(stderr, "the list page differs between the two ways\n");
+            std::exit(1);
+        }
+        size = b.size();
+        joined.push_back(tj);
+        direct.push_back(td);
+        ratio.push_back(td / tj);
+    }
+    Table t({"list page, " + Headline.label(), "lines", "bytes", "lines joined", "one buffer", "ratio"});
+    t.add({"built in memory", Grouped(long(lines)), MiB(double(size)), Duration(Median(joined)),
+           Duration(Median(direct)), Fixed(Median(ratio), 2)});
+    t.print("The list page built as line strings and joined vs. straight into one buffer, median of " +
+            std::to_string(joined.size()));
 }
 
 void Operations(const Options& o)
@@ -609,6 +747,25 @@ int main(int argc, char** argv)
         return MeasureChild(argv + 2);
     if (argc == 5 && std::strcmp(argv[1], "--open-save") == 0)
         return OpenSaveChild(argv + 2);
+    if (argc == 6 && std::strcmp(argv[1], "--build-child") == 0) {
+        // What musalbum-build does (the catalog left to the exit), with the heap
+        // reserve on or off: ALBUM_FILE INDEX_PAGE SITE_DIR on|off.
+        SetHeapReserveEnabled(std::strcmp(argv[5], "on") == 0);
+        State& s = *new State;
+        ResetState(s, fs::current_path().string());
+        OpenAlbumFile(s, argv[2]);
+        s.AlbumDir = argv[4];
+        s.AlbumDirSet = true;
+        WriteWebAlbum(s, argv[3]);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--write-catalog") == 0) {
+        // The headline album file, for runs of musalbum-build under strace or perf.
+        State s;
+        MakeCatalog(s, Headline, fs::absolute(argv[2]).parent_path().string());
+        SaveAlbumFile(s, argv[2]);
+        return 0;
+    }
     Options o;
     o.work = (fs::temp_directory_path() / "musalbum-bench").string();
     o.buildTool = SelfDir() + "/musalbum-build";
@@ -633,7 +790,7 @@ int main(int argc, char** argv)
             o.buildTool = value();
         else {
             std::fprintf(stderr,
-                         "usage: musalbum-bench [--work DIR] [--reps N] [--only web|recreate|fresh|file|memory|ops]... "
+                         "usage: musalbum-bench [--work DIR] [--reps N] [--only web|recreate|fresh|list|file|memory|ops]... "
                          "[--musalbum-build PATH] [--keep]\n");
             return 2;
         }
@@ -647,6 +804,8 @@ int main(int argc, char** argv)
         Recreate(o);
     if (o.wants("fresh"))
         FreshBuild(o);
+    if (o.wants("list"))
+        ListPageBuild(o);
     if (o.wants("file"))
         AlbumFile(o);
     if (o.wants("memory"))
@@ -655,5 +814,7 @@ int main(int argc, char** argv)
         Operations(o);
     if (!o.keep)
         fs::remove_all(o.work);
-    return 0;
+    if (g_missed)
+        std::printf("\nA check above was MISSED.\n");
+    return g_missed ? 1 : 0;
 }

@@ -15,6 +15,8 @@ PACKAGES=(
   # The desktop files' checks and the Debian package (shlibdeps).
   desktop-file-utils appstream shared-mime-info libglib2.0-bin xdg-utils libfile-mimeinfo-perl
   dpkg-dev
+  # bench/run.sh: the calls per site file.
+  strace
 )
 
 missing=()
