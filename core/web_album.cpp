@@ -229,7 +229,10 @@ Lines HeadPageLines(const State& s)
     };
 }
 
-Lines ListPageLines(const State& s)
+namespace {
+
+// The list page up to and with the opening of the artists' list.
+Lines ListPageHead(const State& s)
 {
     const char* const leaders = "CURSOR: hand; LIST-STYLE: none; TEXT-DECORATION: none; ";
     Lines l = {
@@ -302,24 +305,81 @@ Lines ListPageLines(const State& s)
         BodyLine(s.ListStyle),
         "<UL>",
     });
+    return l;
+}
+
+// A number as text, without a string of its own.
+struct NumberText {
+    explicit NumberText(std::size_t n) : size(std::size_t(std::to_chars(text, text + sizeof text, n).ptr - text)) {}
+    std::string_view view() const { return {text, size}; }
+    char text[24];
+    std::size_t size;
+};
+
+template <class Sink>
+void ListPage(Sink& out, const State& s)
+{
+    for (const std::string& line : ListPageHead(s))
+        out.line(line);
     for (std::size_t a = 0; a < ArtistTotal(s); ++a) {
         const TArtist& artist = s.Artists[a];
-        Append(l, {"<LI class=main>", "<a name=art" + std::to_string(a) + ">" + artist.Name + "</a>", "<UL>"});
+        const NumberText artistNumber(a);
+        out.line("<LI class=main>");
+        out.line("<a name=art", artistNumber.view(), ">", artist.Name, "</a>");
+        out.line("<UL>");
         for (std::size_t b = 0; b < AlbumTotal(artist); ++b) {
-            Append(l, {
-                "<LI class=leaf>",
-                "<a href=" + AlbumFileName(a, b, ".htm") + " target=\"album\">",
-                "<img src=\"cddisk.gif\" border=0>",
-                artist.Albums[b].Name + "</a>",
-                "</LI>",
-            });
+            out.line("<LI class=leaf>");
+            out.line("<a href=tracks", artistNumber.view(), "_", NumberText(b).view(), ".htm target=\"album\">");
+            out.line("<img src=\"cddisk.gif\" border=0>");
+            out.line(artist.Albums[b].Name, "</a>");
+            out.line("</LI>");
         }
-        Append(l, {"</UL>", "</LI>"});
+        out.line("</UL>");
+        out.line("</LI>");
     }
-    l.push_back("</UL>");
-    Append(l, CreditFooter());
-    Append(l, {s.CopyrightHTML, "</BODY>", "</HTML>"});
+    out.line("</UL>");
+    for (const std::string& line : CreditFooter())
+        out.line(line);
+    out.line(s.CopyrightHTML);
+    out.line("</BODY>");
+    out.line("</HTML>");
+}
+
+}  // namespace
+
+Lines ListPageLines(const State& s)
+{
+    Lines l;
+    LinesSink sink{l};
+    ListPage(sink, s);
     return l;
+}
+
+namespace {
+
+// The list page appended to bytes, straight from the catalog.
+void AppendListPage(std::string& bytes, const State& s)
+{
+    // Sized once: the page of a large catalog runs to megabytes.
+    std::size_t size = bytes.size() + 8192 + s.CopyrightHTML.size();
+    for (std::size_t a = 0; a < ArtistTotal(s); ++a) {
+        const TArtist& artist = s.Artists[a];
+        size += 64 + artist.Name.size();
+        for (std::size_t b = 0; b < AlbumTotal(artist); ++b)
+            size += 112 + artist.Albums[b].Name.size();
+    }
+    bytes.reserve(size);
+    BytesSink sink{bytes};
+    ListPage(sink, s);
+}
+
+}  // namespace
+
+std::string ListPageBytes(const State& s)
+{
+    std::string bytes;
+    AppendListPage(bytes, s);
+    return bytes;
 }
 
 Lines EmptyTracksPageLines(const State& s)
@@ -778,7 +838,7 @@ public:
             AppendLines(bytes, HeadPageLines(m_state));
             name = "head.htm";
         } else if (i == 2) {
-            AppendLines(bytes, ListPageLines(m_state));
+            AppendListPage(bytes, m_state);
             name = "list.htm";
         } else if (i == 3) {
             AppendLines(bytes, EmptyTracksPageLines(m_state));

@@ -50,6 +50,8 @@ std::string CopyrightLine(int year, const std::string& scheme, const std::string
 Lines IndexPageLines(const State& s);
 Lines HeadPageLines(const State& s);
 Lines ListPageLines(const State& s);
+// The list page as the file holds it (each line and CR LF), built in one buffer.
+std::string ListPageBytes(const State& s);
 Lines EmptyTracksPageLines(const State& s);
 Lines AlbumPageLines(const State& s, std::size_t artist, std::size_t album);
 Lines PlaylistLines(const State& s, std::size_t artist, std::size_t album);

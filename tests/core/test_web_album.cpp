@@ -358,6 +358,7 @@ TEST(WebAlbumPages, ListPageEdgeCases)
     Lines l = ListPageLines(s);
     int albums = 11 + 4;
     EXPECT_EQ(l.size(), 73u + 5u * (13u + albums));
+    EXPECT_EQ(ListPageBytes(s), Crlf(l));  // the writer's way, straight into one buffer
     EXPECT_EQ(l[5], "font-size: 12px; font-family:\"Verdana\"; color: #0000FF");
     EXPECT_EQ(l[8], "CURSOR: hand; LIST-STYLE: none; TEXT-DECORATION: none; font-size: 10px; font-family:\"Arial\"; color: #112233");
     EXPECT_EQ(l[14], "CURSOR: hand; LIST-STYLE: none; TEXT-DECORATION: none; font-size: 12px; font-family:\"Verdana\"; color: #0000FF");
