@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "errors.h"
+#include "heap.h"
 #include "paths.h"
 #include "safe_file.h"
 
@@ -445,6 +446,8 @@ AlbumFileStatus ReadAlbumFile(const std::string& path, AlbumFileContents& out)
         return AlbumFileStatus::CannotOpen;
     }
     Reader r(fd, static_cast<std::size_t>(st.st_size));
+    // The catalog takes about twice the file in memory.
+    HeapReserve reserve(2 * static_cast<std::size_t>(st.st_size));
     AlbumFileStatus status = Parse(r, out);
     ::close(fd);
     return r.readError() ? AlbumFileStatus::CannotOpen : status;

@@ -1,6 +1,10 @@
 // Album files larger than the reader's buffer: texts that straddle its refills,
-// a text longer than the buffer, and cuts at and around the refill boundaries.
+// a text longer than the buffer, cuts at and around the refill boundaries, and
+// files large enough for the heap to be reserved while they are read.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
 
 #include "support/files.h"
 
@@ -75,4 +79,44 @@ TEST(AlbumFileLarge, CutsAtAndAroundRefillsAreRefusedWithNothingChanged)
         EXPECT_THROW(OpenAlbumFile(s, dir / "cut.mal"), AppError) << cut;
         EXPECT_EQ(AlbumFileImage(s), before) << cut;
     }
+}
+
+// A file large enough for the heap to be grown and marked for huge pages while
+// it is read, read by two threads at once and then again: every read is whole.
+TEST(AlbumFileLarge, FilesThatReserveTheHeapReadBackWholeFromAnyThread)
+{
+    TempDir dir;
+    State saved;
+    ResetState(saved, "/music");
+    for (int a = 0; a < 380; ++a) {
+        AppendArtist(saved, "Artist " + std::to_string(a));
+        for (int b = 0; b < 20; ++b) {
+            AppendAlbum(saved, a, "Album " + std::to_string(b));
+            for (int k = 0; k < 12; ++k) {
+                std::string n = std::to_string((a * 20 + b) * 12 + k);
+                ReserveSong(saved, a, b, "Artist " + std::to_string(a) + "/Album/" + n + " some song title.mp3");
+                CommitSong(saved, a, b, "Song number " + n + " with a title of some length");
+            }
+        }
+    }
+    SaveAlbumFile(saved, dir / "big.mal");
+    const std::string bytes = ReadBytes(dir / "big.mal");
+    ASSERT_GT(bytes.size(), 8u << 20);  // the size from which the heap is reserved
+
+    auto readBack = [&] {
+        AlbumFileContents c;
+        if (ReadAlbumFile(dir / "big.mal", c) != AlbumFileStatus::Ok)
+            return std::string("not read");
+        State s;
+        ResetState(s, "/");
+        ApplyAlbumFile(s, std::move(c));
+        return AlbumFileImage(s);
+    };
+    std::string other;
+    std::thread t([&] { other = readBack(); });
+    std::string here = readBack();
+    t.join();
+    EXPECT_TRUE(here == bytes);
+    EXPECT_TRUE(other == bytes);
+    EXPECT_TRUE(readBack() == bytes);
 }
