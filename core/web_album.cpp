@@ -464,7 +464,8 @@ void AlbumPage(Sink& out, const State& s, std::size_t artist, std::size_t album,
 // One entry is one line: a line break inside it becomes %0D or %0A.
 std::string_view EntryLine(std::string_view entry, std::string& encoded)
 {
-    if (entry.find_first_of("\r\n") == std::string_view::npos)
+    // Two scans of the whole entry: find_first_of calls memchr once per byte.
+    if (!std::memchr(entry.data(), '\n', entry.size()) && !std::memchr(entry.data(), '\r', entry.size()))
         return entry;
     encoded.clear();
     for (char c : entry) {
