@@ -297,21 +297,50 @@ QString EnvLocale(const char* name)
 
 }  // namespace
 
+namespace {
+
+// Qt 6 asks for the file types of its file dialog ("Folder", "Drive") under a
+// context its Russian translation does not have yet; the same texts are there
+// under the file dialog's own context.
+class TFileTypeTranslator : public QTranslator {
+public:
+    TFileTypeTranslator(const QTranslator* qt, QObject* parent) : QTranslator(parent), m_qt(qt) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        return m_qt->translate("QFileDialog", sourceText, disambiguation, n);
+    }
+
+private:
+    const QTranslator* m_qt;
+};
+
+}  // namespace
+
 void SetSystemDialogsLanguage(unsigned char lang)
 {
     g_dialogsLanguage = lang;
     static QTranslator* russian = nullptr;
+    static QTranslator* fileTypes = nullptr;
     if (lang == LangRussian && !russian) {
         auto* t = new QTranslator(QCoreApplication::instance());
         if (t->load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
             QCoreApplication::installTranslator(t);
             russian = t;
+            fileTypes = new TFileTypeTranslator(t, QCoreApplication::instance());
+            QCoreApplication::installTranslator(fileTypes);
         } else {
             delete t;  // Qt's texts stay English
         }
     } else if (lang != LangRussian && russian) {
+        QCoreApplication::removeTranslator(fileTypes);
         QCoreApplication::removeTranslator(russian);
+        delete fileTypes;
         delete russian;
+        fileTypes = nullptr;
         russian = nullptr;
     }
 }

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QAbstractFileIconProvider>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListView>
@@ -88,6 +90,9 @@ TEST(SystemDialogs, QtsOwnDialogsSpeakTheInterfaceLanguage)
         OnNextModal<QFileDialog>([&](QFileDialog* d) {
             shown = true;
             expect(d);
+            // The type its list gives a folder.
+            const QString folder = d->iconProvider()->type(QFileInfo(dir.path()));
+            EXPECT_EQ(S(folder), lang == LangRussian ? "Папка" : "Folder");
             d->reject();
         });
         EXPECT_FALSE(file.Execute(&w));
