@@ -9,7 +9,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # Without a display, build the example album's web site instead.
   out="$(mktemp -d "${TMPDIR:-/tmp}/musalbum-example.XXXXXX")"
   cp -R examples/album/. "$out"/
-  ./build/musalbum-build "$out/example.mal" "$out/index.htm"
+  ./build/tools/musalbum-build "$out/example.mal" "$out/index.htm"
   echo "No display is available, so the program's window cannot open here." >&2
   echo "The example album's web site was built; its index page:" >&2
   echo "$out/index.htm"
