@@ -372,40 +372,6 @@ void Recreate(const Options& o)
             (same ? "yes" : "NO"));
 }
 
-// Runs argv (argv[0] a program) and returns what it printed on standard output.
-std::string Output(std::vector<const char*> argv, const char* env = nullptr)
-{
-    argv.push_back(nullptr);
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        std::perror("pipe");
-        std::exit(1);
-    }
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::close(fds[0]);
-        if (env)
-            ::putenv(const_cast<char*>(env));
-        ::execv(argv[0], const_cast<char* const*>(argv.data()));
-        std::_Exit(127);
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buf[256];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-        out.append(buf, std::size_t(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s %s failed\n", argv[0], argv[1]);
-        std::exit(1);
-    }
-    return out;
-}
-
 // --open-save FILE COPY CHECK: in a process of its own, as the program meets a
 // file at start, opens FILE and saves it as COPY; prints both times. With CHECK
 // "1" the copy must hold the same bytes.
@@ -732,13 +698,6 @@ void Operations(const Options& o)
     t.print("Artist operations in the core, median of repeated runs");
 }
 
-std::string SelfDir()
-{
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string(".") : self.parent_path().string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -768,7 +727,7 @@ int main(int argc, char** argv)
     }
     Options o;
     o.work = (fs::temp_directory_path() / "musalbum-bench").string();
-    o.buildTool = SelfDir() + "/musalbum-build";
+    o.buildTool = BuildTool();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {

@@ -1,8 +1,10 @@
 // musalbum-bench-ui: the main window's lists at scale, on the real window
-// (offscreen): opening an album file, picking an artist (the album and song
-// lists refilled), sorting the artists, and adding artists one by one through
-// the name entry dialog.
-// Usage: musalbum-bench-ui [--work DIR] [--reps N] [--appends N]
+// (offscreen): File, Open in a fresh window against the core's Open of the same
+// file (time and memory), opening a file over an open one, picking an artist
+// (the album and song lists refilled), sorting the artists, and adding artists
+// one by one through the name entry dialog.
+// Usage: musalbum-bench-ui [--work DIR] [--reps N] [--appends N] [--only open|lists|appends]...
+//        musalbum-bench-ui --make FILE ARTISTS ALBUMS SONGS   (a synthetic album file)
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,6 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sys/resource.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,6 +39,8 @@ struct Options {
     std::string work;
     int reps = 5;
     int appends = 100000;
+    std::set<std::string> only;
+    bool wants(const std::string& part) const { return only.empty() || only.count(part); }
 };
 
 [[noreturn]] void Fail(const std::string& what)
@@ -50,6 +57,8 @@ void OpenInWindow(TRiderAzovu& w, ScriptedDialogs& dialogs, const std::string& f
     dialogs.files.push_back(Q(file));
     w.Open1Click();
     Settle();
+    if (!dialogs.errors.isEmpty())
+        Fail("Open failed: " + dialogs.errors.join(" | ").toStdString());
     if (w.ComboBox1->count() != w.state.ArtistCount)
         Fail("the artist list does not show the opened catalog");
 }
@@ -65,6 +74,162 @@ void AddInWindow(TRiderAzovu& w, const QString& name)
     });
     w.AddArtist();
     Settle();
+}
+
+// Bytes of this process's memory, from /proc/self/status: "VmRSS:" now,
+// "VmHWM:" at the peak since ResetPeak.
+long long StatusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long long kb = -1;
+    while (status >> key) {
+        if (key == field) {
+            status >> kb;
+            break;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    if (kb < 0)
+        Fail(std::string("no ") + field + " in /proc/self/status");
+    return kb * 1024;
+}
+
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// --open-child core|window FILE: in a process of its own, opens FILE through the
+// core (OpenAlbumFile into an empty state) or through File, Open of a shown window
+// (until its lists show the file); prints the seconds taken, wall-clock and
+// processor, and the bytes the process's peak rose by over what it held before.
+int OpenChild(int argc, char** argv)
+{
+    const std::string how = argv[2], file = argv[3];
+    double seconds = 0, cpu = 0;
+    long long before = 0, peak = 0;
+    if (how == "core") {
+        State s;
+        ResetPeak();
+        before = StatusBytes("VmRSS:");
+        cpu = CpuSeconds();
+        seconds = Seconds([&] { OpenAlbumFile(s, file); });
+        cpu = CpuSeconds() - cpu;
+        peak = StatusBytes("VmHWM:");
+    } else {
+        QApplication app(argc, argv);
+        ScriptedDialogs dialogs;
+        SystemDialogs::setInstance(&dialogs);
+        TRiderAzovu w;
+        w.state.LangIndex = LangEnglish;
+        w.ReForm();
+        w.show();
+        Settle();
+        ResetPeak();
+        before = StatusBytes("VmRSS:");
+        cpu = CpuSeconds();
+        seconds = Seconds([&] { OpenInWindow(w, dialogs, file); });
+        cpu = CpuSeconds() - cpu;
+        peak = StatusBytes("VmHWM:");
+        SystemDialogs::setInstance(nullptr);
+    }
+    std::printf("%.6f %.6f %lld\n", seconds, cpu, peak - before);
+    std::fflush(stdout);
+    std::_Exit(0);  // what the end of the process frees is no part of Open
+}
+
+// --build-child FILE SITE: runs musalbum-build FILE SITE/index.htm from this small
+// process and prints its seconds and peak resident bytes.
+int BuildChild(char** argv)
+{
+    const std::string tool = BuildTool();
+    const std::string index = std::string(argv[3]) + "/index.htm";
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl(tool.c_str(), tool.c_str(), argv[2], index.c_str(), "--album-dir", argv[3], nullptr);
+        std::_Exit(127);
+    }
+    int status = 0;
+    struct rusage ru {};
+    if (pid < 0 || ::wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Fail(tool + " failed");
+    std::printf("%.6f %lld\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+                static_cast<long long>(ru.ru_maxrss) * 1024);
+    return 0;
+}
+
+// The figures a child printed.
+std::vector<double> ChildFigures(std::vector<const char*> argv, std::size_t count)
+{
+    std::vector<double> v(count);
+    std::string out = Output(argv);
+    const char* p = out.c_str();
+    for (double& x : v) {
+        char* end = nullptr;
+        x = std::strtod(p, &end);
+        if (end == p)
+            Fail(std::string("no figures from ") + argv[1]);
+        p = end;
+    }
+    return v;
+}
+
+// File, Open in a fresh window against the core's Open of the same file and
+// against musalbum-build (open, then write the whole site), each run in a process
+// of its own. The window's Open may cost at most a fifth more memory than the core's.
+void OpenCost(const Options& o)
+{
+    const std::string self = "/proc/self/exe";
+    Table t({"catalog", "file", "core Open", "memory", "window Open", "memory", "window extra", "musalbum-build",
+             "peak RSS", "target"});
+    const CatalogSize sizes[] = {{1000, 20, 12}, {1000000, 0, 0}};
+    for (const CatalogSize& size : sizes) {
+        const std::string file = o.work + "/open-" + std::to_string(size.artists) + ".mal";
+        {
+            State s;
+            MakeCatalog(s, size, o.work, 7);
+            SaveAlbumFile(s, file);
+        }
+        std::vector<double> coreTime, coreCpu, coreMem, winTime, winCpu, winMem, buildTime, buildPeak;
+        for (int rep = 0; rep < std::max(3, o.reps / 2); ++rep) {
+            const auto core = ChildFigures({self.c_str(), "--open-child", "core", file.c_str()}, 3);
+            const auto win = ChildFigures({self.c_str(), "--open-child", "window", file.c_str()}, 3);
+            const std::string site = o.work + "/site";
+            fs::remove_all(site);
+            fs::create_directories(site);
+            const auto build = ChildFigures({self.c_str(), "--build-child", file.c_str(), site.c_str()}, 2);
+            fs::remove_all(site);
+            coreTime.push_back(core[0]), coreCpu.push_back(core[1]), coreMem.push_back(core[2]);
+            winTime.push_back(win[0]), winCpu.push_back(win[1]), winMem.push_back(win[2]);
+            buildTime.push_back(build[0]), buildPeak.push_back(build[1]);
+        }
+        const double extra = (Median(winMem) - Median(coreMem)) / Median(coreMem);
+        t.add({size.albums ? size.label() : Grouped(size.artists) + " artists, no albums",
+               MiB(double(fs::file_size(file))),
+               Duration(Median(coreTime)) + " (" + Duration(Median(coreCpu)) + ")", MiB(Median(coreMem)),
+               Duration(Median(winTime)) + " (" + Duration(Median(winCpu)) + ")", MiB(Median(winMem)), Fixed(100 * extra, 1) + " %",
+               Duration(Median(buildTime)), MiB(Median(buildPeak)),
+               std::string("< 20 % ") + Verdict(extra < 0.2)});
+        fs::remove(file);
+    }
+    t.print("File, Open in a fresh window (offscreen, until the lists show the file) against the core's Open\n"
+            "of the same file, each in a process of its own; time wall-clock (processor); memory is the rise\n"
+            "of the peak resident size over what the process held before; musalbum-build (whole process:\n"
+            "open, write the site) for comparison; median of " +
+            std::to_string(std::max(3, o.reps / 2)));
+}
+
+// --make FILE ARTISTS ALBUMS SONGS: writes a synthetic album file.
+int MakeFile(char** argv)
+{
+    State s;
+    const std::string file = fs::absolute(argv[2]).string();
+    MakeCatalog(s, CatalogSize{std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])},
+                fs::path(file).parent_path().string(), 7);
+    SaveAlbumFile(s, file);
+    std::_Exit(0);
 }
 
 std::string Ratio(double v, double limit)
@@ -96,8 +261,10 @@ void Lists(const Options& o, ScriptedDialogs& dialogs)
 
         // Open: per artist, as the artist list is filled one by one.
         std::vector<double> open;
-        for (int rep = 0; rep < std::max(3, o.reps / 2); ++rep)
+        for (int rep = 0; rep < std::max(3, o.reps / 2); ++rep) {
+            w.FinishFreeing();  // the last run's catalog is not this one's cost
             open.push_back(Seconds([&] { OpenInWindow(w, dialogs, file); }));
+        }
         double perOpen = Median(open) / n;
         if (i == 0)
             firstOpen = perOpen;
@@ -131,6 +298,7 @@ void Lists(const Options& o, ScriptedDialogs& dialogs)
         std::vector<double> sorts;
         for (int rep = 0; rep < o.reps; ++rep) {
             OpenInWindow(w, dialogs, file);
+            w.FinishFreeing();
             sorts.push_back(Seconds([&] {
                 w.Alphabetically1Click();
                 Settle();
@@ -149,7 +317,7 @@ void Lists(const Options& o, ScriptedDialogs& dialogs)
         w.close();
         fs::remove(file);
     }
-    openRows[0][0] = "File, Open (n x 20 x 12; the whole command, per artist)";
+    openRows[0][0] = "File, Open over the open file (until the lists show it; per artist)";
     pickRows[0][0] = "pick an artist (ComboBox1Change: albums and songs refilled)";
     sortRows[0][0] = "Artist, Alphabetically (per n log2 n)";
     for (auto* rows : {&openRows, &pickRows, &sortRows})
@@ -203,6 +371,12 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 4 && std::string(argv[1]) == "--open-child")
+        return OpenChild(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--build-child")
+        return BuildChild(argv);
+    if (argc == 6 && std::string(argv[1]) == "--make")
+        return MakeFile(argv);
     Options o;
     o.work = (fs::temp_directory_path() / "musalbum-bench-ui").string();
     for (int i = 1; i < argc; ++i) {
@@ -213,8 +387,11 @@ int main(int argc, char** argv)
             o.reps = std::max(1, std::atoi(argv[++i]));
         else if (i + 1 < argc && arg == "--appends")
             o.appends = std::max(1000, std::atoi(argv[++i]));
+        else if (i + 1 < argc && arg == "--only")
+            o.only.insert(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: musalbum-bench-ui [--work DIR] [--reps N] [--appends N]\n");
+            std::fprintf(stderr, "usage: musalbum-bench-ui [--work DIR] [--reps N] [--appends N] "
+                                 "[--only open|lists|appends]...\n");
             return 2;
         }
     }
@@ -223,8 +400,12 @@ int main(int argc, char** argv)
     SystemDialogs::setInstance(&dialogs);
     fs::create_directories(o.work);
     std::printf("musalbum-bench-ui: scratch folder %s, %d runs each\n", o.work.c_str(), o.reps);
-    Lists(o, dialogs);
-    Appends(o);
+    if (o.wants("open"))
+        OpenCost(o);
+    if (o.wants("lists"))
+        Lists(o, dialogs);
+    if (o.wants("appends"))
+        Appends(o);
     SystemDialogs::setInstance(nullptr);
     fs::remove_all(o.work);
     return 0;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace musalbum::bench {
@@ -110,6 +114,56 @@ inline void Table::print(const std::string& title) const
         }
     }
     std::fflush(stdout);
+}
+
+// Runs argv (argv[0] a program) and returns what it printed on standard output.
+inline std::string Output(std::vector<const char*> argv, const char* env = nullptr)
+{
+    argv.push_back(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[0]);
+        if (env)
+            ::putenv(const_cast<char*>(env));
+        ::execv(argv[0], const_cast<char* const*>(argv.data()));
+        std::_Exit(127);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, std::size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s %s failed\n", argv[0], argv[1]);
+        std::exit(1);
+    }
+    return out;
+}
+
+// The folder of this program, where the other programs of the build lie too.
+inline std::string SelfDir()
+{
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : self.parent_path().string();
+}
+
+// musalbum-build of the same build: beside this program or in the build's tools/.
+inline std::string BuildTool()
+{
+    const std::string beside = SelfDir() + "/musalbum-build";
+    const std::string up = SelfDir() + "/../tools/musalbum-build";
+    return std::filesystem::exists(beside) || !std::filesystem::exists(up) ? beside : up;
 }
 
 }  // namespace musalbum::bench

@@ -19,6 +19,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWindow>
+#include <memory>
+#include <new>
 
 #include "core/paths.h"
 #include "core/texts.h"
@@ -319,6 +321,11 @@ TRiderAzovu::~TRiderAzovu()
     // The lists' views outlive the state; closing the window may still ask them for names.
     for (CatalogList* names : {ArtistNames, AlbumNames, SongNames})
         names->Forget();
+    FinishFreeing();
+}
+
+void TRiderAzovu::FinishFreeing()
+{
     if (m_freeing.joinable())
         m_freeing.join();
 }
@@ -327,10 +334,16 @@ void TRiderAzovu::FreeLater(std::vector<TArtist>&& old)
 {
     if (old.empty())
         return;
-    if (m_freeing.joinable())
-        m_freeing.join();
+    FinishFreeing();
+    // The C library keeps small freed pieces apart until a large block is freed or
+    // taken; this block, taken here from the window's heap and freed last on the
+    // thread, makes that merging happen there rather than in the next command.
+    std::unique_ptr<char[]> merge(new (std::nothrow) char[96 * 1024]);
     try {
-        m_freeing = std::thread([gone = std::move(old)]() mutable { std::vector<TArtist>().swap(gone); });
+        m_freeing = std::thread([gone = std::move(old), merge = std::move(merge)]() mutable {
+            std::vector<TArtist>().swap(gone);
+            merge.reset();
+        });
     } catch (const std::exception&) {
         // No thread to be had: the catalog went with the function object, freed here.
     }

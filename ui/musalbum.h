@@ -120,6 +120,8 @@ public:
     // Open's steps after the dialog, for a file named by the dialog, the command
     // line or a drop (musalbum_file.cpp).
     void OpenNamedFile(std::string name);
+    // Waits until the catalog an Open replaced is freed.
+    void FinishFreeing();
 
     // Selection lists (musalbum.cpp).
     // The artist list shows the catalog anew, its first artist selected; then Boxes.
