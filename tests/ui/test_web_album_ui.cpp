@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "core/album_file.h"
 #include "core/errors.h"
+#include "core/texts.h"
 #include "core/web_album.h"
 #include "musalbum.h"
 #include "support/windows.h"
@@ -138,4 +140,62 @@ TEST(WebAlbumCommand, FailingFileStopsTheCommand)
     EXPECT_EQ(scope.dialogs.errors, QStringList{ErrorBox("Cannot create file " + S(gone) + "/head.htm")});
     EXPECT_EQ(w.state.IndexPage, S(index));
     EXPECT_EQ(Entries(dir.path()), QStringList{"index.htm"});
+}
+
+// The index page, or a page of the site, chosen so that it is the open album file
+// itself: refused with the program's message before anything is written, in
+// either language, and the album file keeps its bytes.
+TEST(WebAlbumCommand, NeverWritesOverTheOpenAlbumFile)
+{
+    ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString site = dir.filePath("site");
+    QDir(dir.path()).mkdir("site");
+    QFile::link(site, dir.filePath("linked"));
+    struct Case {
+        const char* what;
+        QString albumFile;  // where the album was saved and opened from
+        QString index;      // the answer to Create web-album's dialog
+        QString refused;    // the file named in the message
+    } cases[] = {
+        {"the album file as the index page", dir.filePath("album.mal"), dir.filePath("album.mal"),
+         dir.filePath("album.mal")},
+        {"the same file through a linked folder", site + "/album.mal", dir.filePath("linked/album.mal"),
+         dir.filePath("linked/album.mal")},
+        {"the album file where the list page goes", site + "/list.htm", site + "/index.htm", site + "/list.htm"},
+    };
+    for (unsigned char lang : {LangEnglish, LangRussian}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (lang == LangRussian ? ", in Russian" : ""));
+            QDir(site).removeRecursively();
+            QDir(dir.path()).mkdir("site");
+            QFile::remove(dir.filePath("album.mal"));
+            {
+                State s;
+                ResetState(s, S(site));
+                AddCatalog(s);
+                s.AlbumDirSet = true;
+                SaveAlbumFile(s, S(c.albumFile));
+            }
+            TRiderAzovu w;
+            w.state.LangIndex = lang;
+            w.ReForm();
+            scope.dialogs.files = {c.albumFile};
+            RunCommand(&w, [&] { w.Open1Click(); });
+            ASSERT_TRUE(scope.dialogs.errors.isEmpty()) << scope.dialogs.errors.join("\n").toStdString();
+            const std::string image = ReadBytes(c.albumFile);
+            const QStringList before = Entries(site);
+
+            scope.dialogs.files = {c.index};
+            QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
+
+            EXPECT_EQ(scope.dialogs.errors,
+                      QStringList{ErrorBox(Text(TextId::AlbumFileOverwritten, lang) + " " + S(c.refused))});
+            EXPECT_EQ(ReadBytes(c.albumFile), image);
+            EXPECT_EQ(Entries(site), before);
+            EXPECT_TRUE(w.state.IndexPage.empty());
+            scope.dialogs.errors.clear();
+        }
+    }
 }
