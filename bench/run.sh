@@ -63,10 +63,11 @@ if wants "$@" && command -v strace >/dev/null; then
     local files
     files=$(find "$work/site" -maxdepth 1 -type f | wc -l)
     awk -v files="$files" -v what="$1" '
-      $NF ~ /^(openat|open|newfstatat|fstat|statx|pread64|read|pwrite64|write|linkat|rename|renameat|renameat2|close|fsync|fdatasync|unlinkat)$/ {
+      $NF ~ /^(openat|open|newfstatat|fstat|statx|pread64|read|pwrite64|write|linkat|rename|renameat|renameat2|close|fsync|fdatasync|unlinkat|fchmod|fchown)$/ && $4 >= files / 2 {
         line = line sprintf(" %s %.2f", $NF, $4 / files)
       }
-      END { printf "  %-30s %d files:%s\n", what, files, line }' "$work/calls"
+      $NF == "total" { total = $4 }
+      END { printf "  %-26s %d files:%s; all calls %.2f per file\n", what, files, line, total / files }' "$work/calls"
   }
   echo
   echo "Calls per site file of musalbum-build, 1,000 x 20 x 12, strace -f -c (${TMPDIR:-/tmp}):"
