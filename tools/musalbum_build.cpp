@@ -16,6 +16,7 @@
 #include "core/errors.h"
 #include "core/texts.h"
 #include "core/web_album.h"
+#include "tools/command_line.h"
 
 using namespace musalbum;
 
@@ -46,38 +47,26 @@ int main(int argc, char** argv)
     std::optional<std::string> albumDir;
     std::optional<bool> player, playlists;
     std::string files[2];
-    int fileCount = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(UsageText, stdout);
-            return 0;
-        }
-        if (arg == "--album-dir" || arg == "--lang" || arg == "--player" || arg == "--extended-playlists") {
-            if (i + 1 >= argc)
-                return Usage();
-            std::string value = argv[++i];
-            if (arg == "--player" || arg == "--extended-playlists") {
-                if (value != "on" && value != "off")
-                    return Usage();
-                (arg == "--player" ? player : playlists) = value == "on";
-            } else if (arg == "--album-dir")
-                albumDir = value;
-            else if (value == "en")
-                lang = LangEnglish;
-            else if (value == "ru")
-                lang = LangRussian;
-            else
-                return Usage();
-        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            return Usage();
-        } else if (fileCount < 2) {
-            files[fileCount++] = arg;
+    CommandLine line = ReadCommandLine(argc, argv, lang, files, [&](const std::string& arg, const char* value) {
+        if (arg != "--album-dir" && arg != "--player" && arg != "--extended-playlists")
+            return OwnOption::NotMine;
+        if (!value)
+            return OwnOption::Wrong;
+        if (arg == "--album-dir") {
+            albumDir = value;
         } else {
-            return Usage();
+            std::string v = value;
+            if (v != "on" && v != "off")
+                return OwnOption::Wrong;
+            (arg == "--player" ? player : playlists) = v == "on";
         }
+        return OwnOption::TakenWithValue;
+    });
+    if (line == CommandLine::Help) {
+        std::fputs(UsageText, stdout);
+        return 0;
     }
-    if (fileCount != 2 || files[0].empty() || files[1].empty())
+    if (line == CommandLine::Wrong)
         return Usage();
 
     // The catalog lives until the process ends: freeing a large one record by

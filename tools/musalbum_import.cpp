@@ -14,6 +14,7 @@
 #include "core/music_import.h"
 #include "core/paths.h"
 #include "core/texts.h"
+#include "tools/command_line.h"
 
 using namespace musalbum;
 
@@ -41,32 +42,17 @@ int main(int argc, char** argv)
     unsigned char lang = LocaleLanguage();
     ImportOptions options;
     std::string args[2];
-    int count = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(UsageText, stdout);
-            return 0;
-        }
-        if (arg == "--extract-covers") {
-            options.ExtractCovers = true;
-        } else if (arg == "--lang") {
-            std::string value = i + 1 < argc ? argv[++i] : "";
-            if (value == "en")
-                lang = LangEnglish;
-            else if (value == "ru")
-                lang = LangRussian;
-            else
-                return Usage();
-        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            return Usage();
-        } else if (count < 2) {
-            args[count++] = arg;
-        } else {
-            return Usage();
-        }
+    CommandLine line = ReadCommandLine(argc, argv, lang, args, [&](const std::string& arg, const char*) {
+        if (arg != "--extract-covers")
+            return OwnOption::NotMine;
+        options.ExtractCovers = true;
+        return OwnOption::Taken;
+    });
+    if (line == CommandLine::Help) {
+        std::fputs(UsageText, stdout);
+        return 0;
     }
-    if (count != 2 || args[0].empty() || args[1].empty())
+    if (line == CommandLine::Wrong)
         return Usage();
     const std::string& folder = args[0];
     const std::string& albumFile = args[1];

@@ -152,7 +152,7 @@ TEST(SystemDialogs, FiltersShowEachDescriptionOnceAndAllFilesMeansAll)
         d->selectNameFilter(d->nameFilters().value(1));
         auto* view = d->findChild<QListView*>("listView");
         ASSERT_NE(view, nullptr);
-        QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000));
         for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
             listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
         d->reject();
