@@ -280,6 +280,7 @@ void Recreate(const Options& o)
         std::set<std::string> expected;   // the files it must write
         unsigned threads = 0;             // 0: the writer's own choice
         bool additions = false;           // with the in-page player and extended playlists
+        bool batched = true;              // files looked at in batches (io_uring) before writing
     };
     const std::size_t songArtist = 500, songAlbum = 10, artistIndex = 700;
     TSong& song = s.Artists[songArtist].Albums[songAlbum].Songs[3];
@@ -296,6 +297,7 @@ void Recreate(const Options& o)
     const std::vector<Variant> variants = {
         {"nothing changed", [](int) {}, {}},
         {"nothing changed, 1 thread", [](int) {}, {}, 1},
+        {"nothing changed, looked at file by file", [](int) {}, {}, 0, false, false},
         {"one song's title changed", [&](int rep) { song.Title = title + (rep % 2 ? "" : " (live)"); },
          {songFile(".htm")}},
         {"one song renamed (title and file)",
@@ -332,7 +334,9 @@ void Recreate(const Options& o)
             auto before = Snapshot(dirA);
             ::sync();
             SetWebAlbumThreads(v.threads);
+            UseBatchedLook(v.batched);
             Times tc = Timed([&] { WriteWebAlbum(s, dirA + "/index.htm"); });
+            UseBatchedLook(true);
             SetWebAlbumThreads(0);
             written = Written(before, Snapshot(dirA));
             // The first run of a change writes it; every run alternates it back and forth.

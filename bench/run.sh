@@ -63,7 +63,7 @@ if wants "$@" && command -v strace >/dev/null; then
     local files
     files=$(find "$work/site" -maxdepth 1 -type f | wc -l)
     awk -v files="$files" -v what="$1" '
-      $NF ~ /^(openat|open|newfstatat|fstat|statx|pread64|read|pwrite64|write|linkat|rename|renameat|renameat2|close|fsync|fdatasync|unlinkat|fchmod|fchown)$/ && $4 >= files / 2 {
+      $NF ~ /^(io_uring_enter|openat|open|newfstatat|fstat|statx|pread64|read|pwrite64|write|linkat|rename|renameat|renameat2|close|fsync|fdatasync|unlinkat|fchmod|fchown)$/ && ($4 >= files / 2 || $NF == "io_uring_enter") {
         line = line sprintf(" %s %.2f", $NF, $4 / files)
       }
       $NF == "total" { total = $4 }

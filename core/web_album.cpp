@@ -819,22 +819,38 @@ public:
             RaiseWriteError(WriteStatus::Protected, SitePath(m_folderPath, protectedName), &m_state);
     }
 
-    // Writes file i with bytes as its buffer; safe from several threads at once.
-    WriteStatus write(std::size_t i, std::string& bytes) const
-    {
-        bytes.clear();
-        if (i == 0) {
-            AppendLines(bytes, IndexPageLines(m_state));
-            if (!m_indexFolder->ok())
-                return WriteStatus::CannotCreate;
-            return m_writer->write(m_indexFolder->fd(), m_indexName, bytes, m_presence[0]);
-        }
-        if (!m_site->ok())
-            return WriteStatus::CannotCreate;
-        BytesSink sink{bytes};
+    // One file of the site as built: its bytes, its folder and name there.
+    struct Built {
+        std::string bytes;
+        std::string albumName;
         std::string_view data;
         const char* name = nullptr;
-        std::string albumName;
+        int folder = -1;
+        Presence presence = Presence::Unknown;
+    };
+
+    // Builds file i; safe from several threads at once.
+    void build(std::size_t i, Built& f) const
+    {
+        std::string& bytes = f.bytes;
+        bytes.clear();
+        f.data = {};
+        f.name = nullptr;
+        f.presence = m_presence[i];
+        if (i == 0) {
+            AppendLines(bytes, IndexPageLines(m_state));
+            f.folder = m_indexFolder->ok() ? m_indexFolder->fd() : -1;
+            f.name = m_indexName.c_str();
+            f.data = bytes;
+            return;
+        }
+        f.folder = m_site->ok() ? m_site->fd() : -1;
+        if (f.folder < 0)
+            return;
+        BytesSink sink{bytes};
+        std::string& albumName = f.albumName;
+        const char*& name = f.name;
+        std::string_view& data = f.data;
         if (i == 1) {
             AppendLines(bytes, HeadPageLines(m_state));
             name = "head.htm";
@@ -861,10 +877,19 @@ public:
             }
             name = albumName.c_str();
         }
-        if (!name || data.empty())
+        if (data.empty())
             data = bytes;
-        return m_writer->write(m_site->fd(), name, data, m_presence[i]);
     }
+
+    // Writes a built file; safe from several threads at once.
+    WriteStatus write(const Built& f) const
+    {
+        if (f.folder < 0 || !f.name)
+            return WriteStatus::CannotCreate;
+        return m_writer->write(f.folder, f.name, f.data, f.presence);
+    }
+
+    const FileWriter& writer() const { return *m_writer; }
 
     std::string path(std::size_t i) const
     {
@@ -987,40 +1012,79 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
     CheckWebAlbumPrecondition(s);
     SiteWriter site(s, indexPath);
     site.prepare();
-    std::string bytes;
-    WriteStatus status = site.write(0, bytes);
+    SiteWriter::Built index;
+    site.build(0, index);
+    WriteStatus status = site.write(index);
     if (!Done(status))
         RaiseWriteError(status, indexPath, &s);
     s.IndexPage = indexPath;
 
-    // The rest is spread over a few threads, each taking the next file in order.
-    // The failure reported is the first in that order: every file before it is
-    // whole, and a file after it is either untouched or written whole.
+    // The rest is spread over a few threads, each taking the next few files in
+    // order: it builds them, finds at one go those already right, writes the
+    // others. The failure reported is the first in that order: every file before
+    // it is whole, and a file after it is either untouched or written whole.
     const std::size_t count = site.count();
+    constexpr std::size_t Batch = UnchangedFinder::Batch;
     std::atomic<std::size_t> next{1}, firstFailure{count};
     std::mutex failureLock;
     WriteStatus failure = WriteStatus::Written;
     std::exception_ptr error;
+    auto fail = [&](std::size_t i, WriteStatus st, std::exception_ptr e) {
+        std::lock_guard<std::mutex> hold(failureLock);
+        if (i < firstFailure.load()) {
+            firstFailure = i;
+            failure = st;
+            error = e;
+        }
+    };
     auto work = [&] {
-        std::string buffer;
+        std::vector<SiteWriter::Built> files(Batch);
+        BatchFile look[Batch];
+        std::unique_ptr<UnchangedFinder> finder;
         for (;;) {
-            std::size_t i = next.fetch_add(1);
-            if (i >= count || i > firstFailure.load())
+            const std::size_t first = next.fetch_add(Batch);
+            if (first >= count || first > firstFailure.load())
                 return;
-            WriteStatus st = WriteStatus::WriteFailed;
-            std::exception_ptr e;
-            try {
-                st = site.write(i, buffer);
-            } catch (...) {
-                e = std::current_exception();
-            }
-            if (e || !Done(st)) {
-                std::lock_guard<std::mutex> hold(failureLock);
-                if (i < firstFailure.load()) {
-                    firstFailure = i;
-                    failure = st;
-                    error = e;
+            std::size_t n = std::min(Batch, count - first), present = 0;
+            for (std::size_t k = 0; k < n; ++k) {
+                look[k] = BatchFile{};
+                try {
+                    site.build(first + k, files[k]);
+                } catch (...) {
+                    fail(first + k, WriteStatus::WriteFailed, std::current_exception());
+                    n = k;
+                    break;
                 }
+                if (files[k].presence != Presence::Absent && files[k].folder >= 0) {
+                    look[k] = BatchFile{files[k].name, files[k].data};
+                    ++present;
+                }
+            }
+            // Into an empty folder there is nothing to look at.
+            if (present > 0) {
+                try {
+                    if (!finder)
+                        finder = std::make_unique<UnchangedFinder>(site.writer());
+                    finder->find(files[0].folder, look, n);
+                } catch (const std::bad_alloc&) {
+                    // Short of memory for the look: each file is compared as it is written.
+                }
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t i = first + k;
+                if (i >= firstFailure.load())
+                    return;
+                if (look[k].unchanged)
+                    continue;
+                WriteStatus st = WriteStatus::WriteFailed;
+                std::exception_ptr e;
+                try {
+                    st = site.write(files[k]);
+                } catch (...) {
+                    e = std::current_exception();
+                }
+                if (e || !Done(st))
+                    fail(i, st, e);
             }
         }
     };

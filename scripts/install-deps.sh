@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgif-dev
   libtag1-dev
+  liburing-dev
   # Test-only: encoders that make the music files of the import tests.
   flac vorbis-tools opus-tools lame
   clang libclang-rt-14-dev

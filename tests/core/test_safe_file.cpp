@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <grp.h>
+#include <liburing.h>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -371,6 +372,24 @@ TEST(SafeFile, FilesAlreadyRightAreNotTouched)
     EXPECT_EQ(now, Entries(fresh.path.string()));
 }
 
+// A site page that holds its bytes already but that the user may not write is
+// refused as the full rewrite refuses it, also when root runs the program.
+TEST(SafeFile, SitePageAlreadyRightButReadOnlyIsRefused)
+{
+    TempDir dir;
+    State s = Catalog(dir.path.string(), 4);
+    WriteWebAlbum(s, dir / "index.htm");
+    const std::string page = dir / "tracks0_2.htm", bytes = ReadBytes(page);
+    ASSERT_EQ(::chmod(page.c_str(), 0444), 0);
+    for (bool batched : {true, false}) {
+        UseBatchedLook(batched);
+        EXPECT_EQ(ErrorOf([&] { WriteWebAlbum(s, dir / "index.htm"); }), "Cannot create file " + page);
+        EXPECT_EQ(ReadBytes(page), bytes);
+        EXPECT_EQ(Stat(page).st_mode & 07777, 0444u);
+    }
+    UseBatchedLook(true);
+}
+
 // The album file is never replaced by a page, whatever path leads to it; the
 // command then writes nothing at all.
 TEST(SafeFile, WebAlbumNeverWritesOverTheAlbumFile)
@@ -473,4 +492,82 @@ TEST(SiteWriter, ThreadsKeepTheFirstFailureInOrder)
         fs::remove(later);
     }
     SetWebAlbumThreads(0);
+}
+
+// The batched look before writing a site marks a file only where write() would
+// leave it alone; everything it does not mark write() still handles rightly.
+TEST(SafeFile, BatchedLookMarksOnlyFilesWriteLeavesAlone)
+{
+    TempDir dir;
+    const std::string page = "<html>\r\nthe page\r\n</html>\r\n", big(300 * 1024, 'x');
+    const std::string album = dir / "album.mal";
+    WriteBytes(album, page);
+    WriteOptions options;
+    options.protect = IdentifyFile(album);
+    struct Case {
+        std::string name;
+        std::string bytes;                        // what the site wants there
+        std::function<void(const std::string&)> arrange;  // path -> what is there
+        bool marked;
+        WriteStatus write;                        // what write() then does
+    };
+    auto holds = [](std::string bytes, mode_t mode = 0644) {
+        return [bytes, mode](const std::string& path) {
+            WriteBytes(path, bytes);
+            ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        };
+    };
+    std::vector<Case> cases = {
+        {"same.htm", page, holds(page), true, WriteStatus::Unchanged},
+        {"empty.m3u", "", holds(""), true, WriteStatus::Unchanged},
+        {"other.htm", page, holds(std::string(page.size(), 'y')), false, WriteStatus::Written},
+        {"longer.htm", page, holds(page + "more"), false, WriteStatus::Written},
+        {"shorter.htm", page, holds(page.substr(1)), false, WriteStatus::Written},
+        {"readonly.htm", page, holds(page, 0444), false, WriteStatus::NotWritable},
+        {"link.htm", page, [&](const std::string& path) { fs::create_symlink("same.htm", path); }, false,
+         WriteStatus::Unchanged},
+        {"folder.htm", page, [](const std::string& path) { fs::create_directory(path); }, false,
+         WriteStatus::CannotCreate},
+        {"pipe.htm", page, [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, false,
+         WriteStatus::CannotCreate},
+        {"missing.htm", page, [](const std::string&) {}, false, WriteStatus::Written},
+        {"album.htm", page, [&](const std::string& path) { fs::create_hard_link(album, path); }, false,
+         WriteStatus::Protected},
+        {"big.htm", big, holds(big), false, WriteStatus::Unchanged},
+    };
+    // More than one batch of the same kind, so that a batch's slots are used again.
+    for (std::size_t k = 0; k < 2 * UnchangedFinder::Batch + 5; ++k)
+        cases.push_back({"more" + std::to_string(k) + ".htm", page + std::to_string(k), holds(page + std::to_string(k)),
+                         true, WriteStatus::Unchanged});
+    io_uring probe{};
+    const bool kernelLooks = io_uring_queue_init(4, &probe, 0) == 0;
+    if (kernelLooks)
+        io_uring_queue_exit(&probe);
+    else
+        std::printf("io_uring refused here: only the look that marks nothing is tested\n");
+    for (bool batched : {true, false}) {
+        SCOPED_TRACE(batched ? "batched" : "one by one");
+        UseBatchedLook(batched);
+        for (const Case& c : cases)
+            c.arrange(dir / c.name);
+        Folder folder(dir.path.string());
+        FileWriter writer(options);
+        std::vector<BatchFile> look;
+        for (const Case& c : cases)
+            look.push_back({c.name.c_str(), c.bytes});
+        auto openFiles = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), {}); };
+        const auto before = openFiles();
+        UnchangedFinder finder(writer);
+        finder.find(folder.fd(), look.data(), look.size());
+        EXPECT_EQ(openFiles(), before + (batched && kernelLooks ? 1 : 0)) << "only the ring stays open";
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const Case& c = cases[k];
+            EXPECT_EQ(look[k].unchanged, c.marked && batched && kernelLooks) << c.name;
+            EXPECT_EQ(writer.write(folder.fd(), c.name, c.bytes), c.write) << c.name;
+        }
+        for (const auto& e : fs::directory_iterator(dir.path))
+            if (e.path() != fs::path(album))
+                fs::remove_all(e.path());
+    }
+    UseBatchedLook(true);
 }
