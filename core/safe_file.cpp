@@ -709,7 +709,6 @@ struct UnchangedFinder::Impl {
     {
         unsigned asked = 0;
         for (std::size_t k = 0; k < count; ++k) {
-            files[k].unchanged = false;
             fd[k] = -1;
             if (!files[k].name || files[k].bytes.size() > Largest)
                 continue;

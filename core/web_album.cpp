@@ -848,37 +848,34 @@ public:
         if (f.folder < 0)
             return;
         BytesSink sink{bytes};
-        std::string& albumName = f.albumName;
-        const char*& name = f.name;
-        std::string_view& data = f.data;
         if (i == 1) {
             AppendLines(bytes, HeadPageLines(m_state));
-            name = "head.htm";
+            f.name = "head.htm";
         } else if (i == 2) {
             AppendListPage(bytes, m_state);
-            name = "list.htm";
+            f.name = "list.htm";
         } else if (i == 3) {
             AppendLines(bytes, EmptyTracksPageLines(m_state));
-            name = "tracks.htm";
+            f.name = "tracks.htm";
         } else if (i == m_base - 1) {
-            data = std::string_view(reinterpret_cast<const char*>(AlbumIconBytes), AlbumIconSize);
-            name = "cddisk.gif";
+            f.data = std::string_view(reinterpret_cast<const char*>(AlbumIconBytes), AlbumIconSize);
+            f.name = "cddisk.gif";
         } else if (i >= m_base) {
-            albumName = Addition(i, &sink, &data);
-            name = albumName.c_str();
+            f.albumName = Addition(i, &sink, &f.data);
+            f.name = f.albumName.c_str();
         } else {
             auto [a, b] = m_albums[(i - 4) / 2];
             if ((i - 4) % 2 == 0) {
                 Playlist(sink, m_state, a, b);
-                albumName = AlbumFileName(a, b, ".m3u");
+                f.albumName = AlbumFileName(a, b, ".m3u");
             } else {
                 AlbumPage(sink, m_state, a, b, m_frame);
-                albumName = AlbumFileName(a, b, ".htm");
+                f.albumName = AlbumFileName(a, b, ".htm");
             }
-            name = albumName.c_str();
+            f.name = f.albumName.c_str();
         }
-        if (data.empty())
-            data = bytes;
+        if (f.data.empty())
+            f.data = bytes;
     }
 
     // Writes a built file; safe from several threads at once.
