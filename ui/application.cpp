@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QIcon>
+#include <unistd.h>
 
 #include "core/errors.h"
 #include "design.h"
@@ -14,6 +15,10 @@ namespace musalbum {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     InitResources();
+    // As root the preview's browser engine will not start inside its sandbox and
+    // ends the whole program, the unsaved catalog with it: there it runs without.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     setApplicationName("Rider azovu");
     // Lets the desktop match the window to its entry (and so to its icon).
     setDesktopFileName(DesktopId);

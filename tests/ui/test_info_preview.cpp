@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +12,7 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <memory>
+#include <unistd.h>
 
 #include "Unit12.h"
 #include "design.h"
@@ -203,6 +206,28 @@ TEST(PreviewWindow, ShowsTheWrittenFramesetWithItsFrames)
     RunCommand(&w, [&] { w.View2Click(); });
     EXPECT_TRUE(shown);
     EXPECT_TRUE(scope.dialogs.errors.isEmpty());
+}
+
+// Run by root as the program runs, without the switch that lets the browser go
+// without its sandbox, the preview still opens instead of ending the program.
+TEST(PreviewWindow, OpensForRootWithoutTheSandboxSwitch)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the browser keeps its sandbox for other users";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    env.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+    env.insert("MUSALBUM_TEST_AS_PROGRAM", "1");
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=PreviewWindow.ShowsTheWrittenFramesetWithItsFrames"});
+    ASSERT_TRUE(child.waitForFinished(110000));
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << S(out.right(2000));
+    EXPECT_EQ(child.exitCode(), 0) << S(out.right(2000));
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << S(out.right(2000));
 }
 
 namespace {

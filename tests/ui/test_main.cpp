@@ -9,7 +9,9 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    // A child run as the program runs leaves the browser's sandbox to the program.
+    if (!std::getenv("MUSALBUM_TEST_AS_PROGRAM"))
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     QString runtime = QDir::temp().filePath("musalbum-test-runtime");
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
