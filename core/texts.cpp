@@ -103,6 +103,12 @@ const char* const Texts[TextCount][2] = {
     /* 77 */ {"Не хватает памяти, чтобы открыть файл. Открытый альбом не изменился.",
               "Not enough memory to open the file. The open album is unchanged."},
     /* 78 */ {"Цвет...", "Color..."},
+    /* 79 */ {"Страницы для современных браузеров", "Pages for today's browsers"},
+    /* 80 */ {"Исполнители и альбомы", "Artists and albums"},
+    /* 81 */ {"Плейлист:", "Playlist:"},
+    /* 82 */ {"Все композиции", "All songs"},
+    /* 83 */ {"Предыдущая композиция", "Previous song"},
+    /* 84 */ {"Следующая композиция", "Next song"},
 };
 
 std::string Text(TextId id, unsigned char lang)

@@ -89,10 +89,17 @@ enum class TextId : int {
     PlayAllExtended = 76,
     OutOfMemory = 77,
     ColorButton = 78,
+    // Pages for today's browsers.
+    ModernPages = 79,
+    ArtistsAndAlbums = 80,
+    ArtistPlaylist = 81,
+    AllSongsPlaylist = 82,
+    PreviousSong = 83,
+    NextSong = 84,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 79;
+constexpr int TextCount = 85;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

@@ -41,19 +41,25 @@
         'a.musalbum-playing::before{content:"\\25B6\\00A0"}';
     document.head.appendChild(style);
 
-    function button(text, action) {
+    // The page may name the buttons in its language; the triangles alone say nothing
+    // to a screen reader.
+    function button(text, label, action) {
         var b = document.createElement('button');
         b.type = 'button';
         b.textContent = text;
+        if (label) {
+            b.setAttribute('aria-label', label);
+            b.title = label;
+        }
         b.addEventListener('click', action);
         return b;
     }
     var bar = document.createElement('div');
     bar.className = 'musalbum-bar';
     audio.parentNode.insertBefore(bar, audio);
-    bar.appendChild(button('\u25C0\u25C0', previous));
+    bar.appendChild(button('\u25C0\u25C0', audio.getAttribute('data-previous'), previous));
     bar.appendChild(audio);
-    bar.appendChild(button('\u25B6\u25B6', next));
+    bar.appendChild(button('\u25B6\u25B6', audio.getAttribute('data-next'), next));
     audio.hidden = false;
 
     function title(i) {
@@ -166,6 +172,17 @@
             } catch (err) {
                 // An action this browser does not know.
             }
+        });
+    }
+
+    // "Play all" plays the album here; without this script it opens the playlist.
+    var playAll = document.querySelector ? document.querySelector('a.musalbum-play-all') : null;
+    if (playAll) {
+        playAll.addEventListener('click', function (e) {
+            if (e.button !== 0 || e.ctrlKey || e.metaKey || e.shiftKey || e.altKey)
+                return;
+            e.preventDefault();
+            play(0);
         });
     }
 
