@@ -122,7 +122,9 @@ std::string ListRules(const State& s)
            "@media (max-width: " + std::to_string(NarrowWidth) + "px) {\r\n"
            ".artists summary {font-size: " + std::to_string(PhoneSize(s.ListStyle.FontSize)) + "px}\r\n"
            ".artists li li a, .playlists a {font-size: " + std::to_string(PhoneSize(f.FontSize)) + "px}\r\n"
-           ".artists summary, .artists li li a, .playlists a {display: flex; align-items: center; min-height: " +
+           ".artists summary {min-height: " + std::to_string(LeastTarget) +
+           "px; box-sizing: border-box; padding-top: 12px}\r\n"
+           ".artists li li a, .playlists a {display: flex; align-items: center; min-height: " +
            std::to_string(LeastTarget) + "px}\r\n"
            "}";
 }

@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Writes a small album for the browser tests: Cyrillic and Latin names, names
+with blanks, ';' and '#', short WAV tones, and an album file whose frames use
+fonts other than the defaults.
+
+make_site.py DIR writes DIR/album.mal and the music below DIR."""
+import math
+import os
+import struct
+import sys
+
+CATALOG = [
+    ("Lake Choir", [
+        ("Morning on the lake", [
+            ("Dawn chorus", "Lake Choir/01 Dawn chorus.wav"),
+            ("Mist; over water", "Lake Choir/02 Mist; over water.wav"),
+            ("Song #3", "Lake Choir/03 Song #3.wav"),
+        ]),
+        ("Evening", [("Evening bell", "Lake Choir/Evening bell.wav")]),
+    ]),
+    ("Ансамбль «Рассвет»", [
+        ("Утренние песни", [
+            ("Первый луч", "Рассвет/01 Первый луч.wav"),
+            ("Роса на траве", "Рассвет/02 Роса на траве.wav"),
+        ]),
+    ]),
+]
+HEADER = "Музыка: Lake Choir и «Рассвет»"
+# The tracks frame's font: the browser tests look for it on the song links.
+TRACKS_FONT = ("DejaVu Serif", 13)
+LIST_FONT = ("DejaVu Sans Mono", 11)
+
+
+def wav(freq, rate=8000, samples=4000):
+    data = bytes(int(128 + 90 * math.sin(2 * math.pi * freq * i / rate)) for i in range(samples))
+    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate, 1, 8)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def text(s):
+    b = s.encode("utf-8")
+    return struct.pack("<i", len(b)) + b
+
+
+def font_part(name, size, color=0x000088):
+    n = name.encode()
+    return struct.pack("<i", size) + bytes([len(n)]) + n.ljust(50, b"\0") + b"\0" + struct.pack("<I", color)
+
+
+def frame_style(name, size):
+    return font_part(name, size) + bytes(208)
+
+
+def album_file():
+    out = struct.pack("<i", 1) + text("./") + struct.pack("<i", len(CATALOG))
+    for artist, albums in CATALOG:
+        out += text(artist) + bytes([len(albums)])
+        for name, songs in albums:
+            out += text(name) + text("") + bytes([len(songs)])
+            for title, path in songs:
+                out += text(title) + text(path)
+    out += frame_style("Arial", 18) + frame_style(*LIST_FONT) + frame_style(*TRACKS_FONT)
+    out += font_part(*LIST_FONT)
+    out += text(HEADER) + bytes([23, 36, 0]) + text("") + text("")
+    return out
+
+
+def main(folder):
+    freq = 330
+    for _, albums in CATALOG:
+        for _, songs in albums:
+            for _, path in songs:
+                full = os.path.join(folder, path)
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                with open(full, "wb") as f:
+                    f.write(wav(freq))
+                freq += 40
+    with open(os.path.join(folder, "album.mal"), "wb") as f:
+        f.write(album_file())
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
