@@ -41,6 +41,7 @@ function makeSite(name, options) {
 before(() => {
   assert.ok(build && fs.existsSync(build), 'MUSALBUM_BUILD must name musalbum-build');
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'musalbum-browser-'));
+  fs.chmodSync(work, 0o755);  // VLC runs as another user when the tests run as root
   makeSite('classic', []);
   makeSite('modern', ['--modern-pages', 'on', '--player', 'on', '--extended-playlists', 'on']);
   // Like python3 -m http.server, Apache and nginx by default: a type without a charset.
@@ -51,7 +52,8 @@ before(() => {
       res.end();
       return;
     }
-    const types = { '.htm': 'text/html', '.gif': 'image/gif', '.js': 'text/javascript', '.wav': 'audio/wav' };
+    const types = { '.htm': 'text/html', '.gif': 'image/gif', '.js': 'text/javascript', '.wav': 'audio/wav',
+      '.m3u': 'audio/x-mpegurl', '.m3u8': 'audio/x-mpegurl' };
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
     fs.createReadStream(file).pipe(res);
   });
@@ -240,6 +242,60 @@ for (const b of BROWSERS) {
       });
     } finally {
       await browser.close();
+    }
+  });
+}
+
+// The playlists in real players: every entry of every .m3u8 must open, from disk
+// and over HTTP. mpv takes an entry of a local playlist as a literal path, so
+// from disk it cannot open a name whose '#', '%' or '?' the playlist encodes (the
+// encoding is what keeps those entries working over HTTP and in VLC).
+function entries(file) {
+  return fs.readFileSync(file, 'utf8').split(/\r?\n/).filter((l) => l && !l.startsWith('#'));
+}
+
+function run(program, args) {
+  const { spawnSync } = require('node:child_process');
+  let argv = [program, ...args];
+  if (program === 'cvlc' && process.getuid() === 0)  // VLC refuses to run as root
+    argv = ['setpriv', '--reuid=nobody', '--regid=nogroup', '--clear-groups', 'env', `HOME=${work}`, ...argv];
+  const r = spawnSync(argv[0], argv.slice(1), { encoding: 'utf8', timeout: 60000 });
+  return (r.stdout || '') + (r.stderr || '');
+}
+
+// mpv: the entries it failed to open, as written in the playlist. VLC: the
+// songs it opened (its log names each address it opened).
+function play(program, playlist) {
+  if (program === 'mpv') {
+    const out = run('mpv', ['--no-config', '--ao=null', '--vo=null', '--msg-level=all=info', playlist]);
+    return [...out.matchAll(/^Failed to open (.*)\.$/gm)].map((m) => m[1]).filter((f) => f !== playlist);
+  }
+  const out = run('cvlc', ['-I', 'dummy', '--play-and-exit', '--aout', 'dummy', '--vout', 'dummy', '-vv', playlist]);
+  return [...out.matchAll(/`([^']*)' successfully opened/g)].map((m) => m[1]).filter((u) => u.endsWith('.wav'));
+}
+
+for (const player of ['mpv', 'cvlc']) {
+  test(`playlists in ${player}`, async (t) => {
+    const found = run('sh', ['-c', `command -v ${player}`]).trim();
+    if (!found) {
+      t.skip(`${player} is not installed (scripts/install-deps.sh installs it)`);
+      return;
+    }
+    const dir = path.join(work, 'modern');
+    const lists = fs.readdirSync(dir).filter((f) => f.endsWith('.m3u8')).sort();
+    assert.ok(lists.includes('all.m3u8'));
+    for (const list of lists) {
+      const want = entries(path.join(dir, list));
+      assert.ok(want.length > 0, list);
+      for (const where of [path.join(dir, list), `${base}/modern/${list}`]) {
+        const result = play(player, where);
+        if (player === 'mpv') {
+          const expected = where.startsWith('http') ? [] : want.filter((e) => /%2[35]|%3F/.test(e));
+          assert.deepEqual(result, expected, where);
+        } else {
+          assert.equal(result.length, want.length, `${where}: ${result.join(' | ')}`);
+        }
+      }
     }
   });
 }
