@@ -89,7 +89,9 @@ std::string CommonRules(std::uint32_t linkColor)
            "a:focus-visible, summary:focus-visible {outline: 3px solid; outline-offset: 2px}\r\n"
            "body {overflow-wrap: anywhere}\r\n"
            "footer a:link, footer a:visited {text-decoration: underline}\r\n"
-           "footer {text-align: center; font-size: smaller; margin-top: 2em}";
+           "footer {text-align: center; font-size: smaller; margin-top: 2em}\r\n"
+           "@media (max-width: " + std::to_string(NarrowWidth) + "px) {footer {font-size: " +
+           std::to_string(LeastTextOnPhone) + "px}}";
 }
 
 std::string SiteTitle(const State& s)

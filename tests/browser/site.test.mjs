@@ -88,6 +88,20 @@ async function axe(frame) {
   }, WCAG);
 }
 
+// The songs the page's player starts, in order (short songs follow one another fast).
+function recordPlays(frame) {
+  return frame.evaluate(() => {
+    const audio = document.getElementById('musalbum-player');
+    window.musalbumPlayed = [];
+    audio.addEventListener('play', () => window.musalbumPlayed.push(audio.currentSrc));
+  });
+}
+
+async function firstPlayed(frame) {
+  await frame.waitForFunction(() => window.musalbumPlayed.length > 0, { timeout: 10000 });
+  return frame.evaluate(() => window.musalbumPlayed[0]);
+}
+
 function sitePages(dir) {
   return fs.readdirSync(path.join(work, dir)).filter((f) => f.endsWith('.htm')).sort();
 }
@@ -206,7 +220,7 @@ for (const b of BROWSERS) {
         await page.keyboard.press(' ');
         await page.keyboard.press('Tab');
         assert.equal(await page.evaluate(() => document.activeElement.getAttribute('href')), 'tracks1_0.htm');
-        const frame = page.frames().find((f) => f.name() === 'album');
+        const frame = await (await page.$('iframe[name=album]')).contentFrame();
         await Promise.all([frame.waitForNavigation(), page.keyboard.press('Enter')]);
         assert.match(frame.url(), /tracks1_0\.htm$/);
         // On into the album area: the player's buttons, then the songs.
@@ -217,11 +231,9 @@ for (const b of BROWSERS) {
             break;
         }
         assert.match(await frame.evaluate(() => document.activeElement.getAttribute('href') || ''), /01%20/);
+        await recordPlays(frame);
         await page.keyboard.press('Enter');
-        await frame.waitForFunction(() => {
-          const a = document.getElementById('musalbum-player');
-          return a && a.currentSrc.endsWith('01%20%D0%9F%D0%B5%D1%80%D0%B2%D1%8B%D0%B9%20%D0%BB%D1%83%D1%87.wav');
-        }, { timeout: 10000 });
+        assert.match(await firstPlayed(frame), /01%20%D0%9F%D0%B5%D1%80%D0%B2%D1%8B%D0%B9%20%D0%BB%D1%83%D1%87\.wav$/);
         const labels = await frame.$$eval('.musalbum-bar button', (bs) => bs.map((x) => x.getAttribute('aria-label')));
         assert.deepEqual(labels, ['Предыдущая композиция', 'Следующая композиция']);
         await page.close();
@@ -230,9 +242,9 @@ for (const b of BROWSERS) {
       await t.test('modern pages: Play all plays in the page, playlists linked', async () => {
         const page = await browser.newPage();
         await page.goto(`${base}/modern/tracks0_0.htm`);
+        await recordPlays(page.mainFrame());
         await page.click('a.musalbum-play-all');
-        await page.waitForFunction(() => document.getElementById('musalbum-player').currentSrc.endsWith('Dawn%20chorus.wav'),
-          { timeout: 10000 });
+        assert.match(await firstPlayed(page.mainFrame()), /01%20Dawn%20chorus\.wav$/);
         assert.match(page.url(), /tracks0_0\.htm$/, 'stays on the page');
         await page.goto(`${base}/modern/index.htm`);
         const links = await page.$$eval('nav a', (as) => as.map((a) => a.getAttribute('href')));
