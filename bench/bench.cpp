@@ -28,6 +28,7 @@
 #include "core/album_file.h"
 #include "core/heap.h"
 #include "core/safe_file.h"
+#include "core/unchanged_finder.h"
 #include "core/web_album.h"
 
 using namespace musalbum;
@@ -83,7 +84,7 @@ void PlainWrite(const std::string& path, const std::string& bytes)
         std::perror(path.c_str());
         std::exit(1);
     }
-    if (!WriteAll(fd, bytes) || ::close(fd) != 0) {
+    if (!WriteFull(fd, bytes) || ::close(fd) != 0) {
         std::perror(path.c_str());
         std::exit(1);
     }

@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include "errors.h"
+#include "fd.h"
 #include "heap.h"
 #include "paths.h"
 #include "safe_file.h"
+#include "site_options.h"
 
 namespace musalbum {
 
@@ -124,19 +126,15 @@ private:
     {
         if (m_fd < 0)
             return false;
-        for (;;) {
-            ssize_t n = ::read(m_fd, m_buffer.data(), std::min(m_buffer.size(), m_left));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                m_readError = true;
-            if (n <= 0)
-                return false;  // an error, or the file shrank since it was opened
-            m_data = m_buffer.data();
-            m_pos = 0;
-            m_end = static_cast<std::size_t>(n);
-            return true;
-        }
+        ssize_t n = ReadSome(m_fd, m_buffer.data(), std::min(m_buffer.size(), m_left));
+        if (n < 0)
+            m_readError = true;
+        if (n <= 0)
+            return false;  // an error, or the file shrank since it was opened
+        m_data = m_buffer.data();
+        m_pos = 0;
+        m_end = static_cast<std::size_t>(n);
+        return true;
     }
 
     const char* m_data = nullptr;
@@ -205,8 +203,6 @@ constexpr std::uint32_t Tag(const char (&t)[5])
     return std::uint32_t(std::uint8_t(t[0])) | std::uint32_t(std::uint8_t(t[1])) << 8 |
            std::uint32_t(std::uint8_t(t[2])) << 16 | std::uint32_t(std::uint8_t(t[3])) << 24;
 }
-constexpr std::uint32_t PlayerTag = Tag("PLYR");
-constexpr std::uint32_t PlaylistsTag = Tag("XM3U");
 constexpr std::uint32_t DurationsTag = Tag("SDUR");
 
 // Song durations: records of artist, album, n and n durations, filling the catalog read before.
@@ -260,11 +256,15 @@ BlockResult ReadSettingsBlock(Reader& r, AlbumFileContents& c)
         std::uint32_t tag = 0, length = 0;
         if (!r.u32(tag) || !r.u32(length) || length > r.remaining())
             return BlockResult::Damaged;
-        if (tag == PlayerTag || tag == PlaylistsTag) {
+        const SiteOption* option = nullptr;
+        for (const SiteOption& o : SiteOptions)
+            if (tag == Tag(o.tag))
+                option = &o;
+        if (option) {
             std::uint8_t v = 0;
             if (length != 1 || !r.byte(v))
                 return BlockResult::Damaged;
-            (tag == PlayerTag ? c.PlayerOnPages : c.ExtendedPlaylists) = v != 0;
+            c.*option->field = v != 0;
         } else if (tag == DurationsTag) {
             if (!ReadDurations(r, length, c))
                 return BlockResult::Damaged;
@@ -323,8 +323,8 @@ void PutDurations(std::string& out, const State& s)
 std::string SettingsBlockImage(const State& s)
 {
     std::string entries;
-    PutFlag(entries, PlayerTag, s.PlayerOnPages);
-    PutFlag(entries, PlaylistsTag, s.ExtendedPlaylists);
+    for (const SiteOption& o : SiteOptions)
+        PutFlag(entries, Tag(o.tag), s.*o.field);
     PutDurations(entries, s);
     if (entries.empty())
         return entries;
@@ -437,19 +437,14 @@ AlbumFileStatus ParseAlbumFile(std::string_view bytes, AlbumFileContents& out)
 AlbumFileStatus ReadAlbumFile(const std::string& path, AlbumFileContents& out)
 {
     // A named pipe or a device under the name is refused, never waited on.
-    int fd = OpenRegularFile(path);
-    if (fd < 0)
-        return AlbumFileStatus::CannotOpen;
+    Fd fd = OpenRegularFile(path);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0)
         return AlbumFileStatus::CannotOpen;
-    }
-    Reader r(fd, static_cast<std::size_t>(st.st_size));
+    Reader r(fd.get(), static_cast<std::size_t>(st.st_size));
     // The catalog takes about twice the file in memory.
     HeapReserve reserve(2 * static_cast<std::size_t>(st.st_size));
     AlbumFileStatus status = Parse(r, out);
-    ::close(fd);
     return r.readError() ? AlbumFileStatus::CannotOpen : status;
 }
 
@@ -482,8 +477,8 @@ AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c, const std::strin
     s.UseSiteURL = c.UseSiteURL != 0;
     s.SiteURL = std::move(c.SiteURL);
     s.CopyrightHTML = std::move(c.CopyrightHTML);
-    s.PlayerOnPages = c.PlayerOnPages;
-    s.ExtendedPlaylists = c.ExtendedPlaylists;
+    for (const SiteOption& o : SiteOptions)
+        s.*o.field = c.*o.field;
     s.CurArtist = 0;
     s.CurAlbum = 0;
     return outcome;

@@ -23,15 +23,14 @@ inline constexpr char SettingsMarker[9] = "RAZSETS\x1A";
 constexpr std::size_t SettingsMarkerSize = 8;
 constexpr std::int32_t SettingsVersion = 1;
 // Entries (all integers little-endian):
-//   "PLYR" 1 byte: PlayerOnPages (0 or 1)
-//   "XM3U" 1 byte: ExtendedPlaylists (0 or 1)
+//   the site options' tags (site_options.h), 1 byte each: 0 or 1
 //   "SDUR" song durations, by position: records of artist (32-bit), album
 //          (32-bit), n (32-bit), then n 32-bit DurationMs of songs 0..n-1 of
 //          that album (-1 unknown); only albums with a known duration appear.
 
 // Everything an album file holds, read into a structure of its own so that a
 // damaged file never touches the state.
-struct AlbumFileContents {
+struct AlbumFileContents : SiteOptionValues {
     std::int32_t FileVersion = 0;
     std::string AlbumDir;
     std::int32_t ArtistCount = 0;
@@ -46,9 +45,8 @@ struct AlbumFileContents {
     std::uint8_t UseSiteURL = 0;  // the stored byte
     std::string SiteURL;
     std::string CopyrightHTML;
-    // From the settings block (defaults without one); durations go into Artists.
-    bool PlayerOnPages = false;
-    bool ExtendedPlaylists = false;
+    // The site options come from the settings block (defaults without one);
+    // durations go into Artists.
 };
 
 enum class AlbumFileStatus {

@@ -40,7 +40,14 @@ struct TArtist {
 
 // Every variable the commands share, with its start value. Slots grow with what
 // the catalog holds; nothing reads beyond a count.
-struct State {
+// The values of the site options (site_options.h), off by default; saved in
+// the album file's settings block.
+struct SiteOptionValues {
+    bool PlayerOnPages = false;      // an in-page player on every album page
+    bool ExtendedPlaylists = false;  // .m3u8 playlists beside the .m3u ones
+};
+
+struct State : SiteOptionValues {
     // Catalog and selection.
     std::int32_t ArtistCount = 0;
     std::vector<TArtist> Artists;
@@ -80,10 +87,6 @@ struct State {
     bool UseSiteURL = false;
     std::string CopyrightHTML;
     std::string IndexPage;
-
-    // Additions of our own, off by default; saved in the album file's settings block.
-    bool PlayerOnPages = false;      // an in-page player on every album page
-    bool ExtendedPlaylists = false;  // .m3u8 playlists beside the .m3u ones
 
     // Interface language: 0 Russian, 1 English.
     unsigned char LangIndex = 1;

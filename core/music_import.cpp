@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "errors.h"
+#include "fd.h"
 #include "paths.h"
 #include "tag_reader.h"
 #include "texts.h"
@@ -38,19 +39,18 @@ struct FolderWalk {
     bool walk(const std::string& folder)
     {
         std::string path = Join(root, folder);
-        DIR* dir = ::opendir(path.c_str());
-        if (!dir)
-            return false;
-        struct stat st {};
-        if (::fstat(::dirfd(dir), &st) == 0 && !seen.insert({st.st_dev, st.st_ino}).second) {
-            ::closedir(dir);
-            return true;
-        }
         std::vector<std::pair<std::string, unsigned char>> entries;
-        while (dirent* e = ::readdir(dir))
-            if (e->d_name[0] != '.')
-                entries.emplace_back(e->d_name, e->d_type);
-        ::closedir(dir);
+        {
+            FolderListing listing(path);
+            if (!listing.ok())
+                return false;
+            struct stat st {};
+            if (::fstat(listing.fd(), &st) == 0 && !seen.insert({st.st_dev, st.st_ino}).second)
+                return true;
+            while (dirent* e = listing.next())
+                if (e->d_name[0] != '.')
+                    entries.emplace_back(e->d_name, e->d_type);
+        }
         std::sort(entries.begin(), entries.end());
 
         std::optional<int> bestCover;

@@ -11,17 +11,16 @@
 #include <fstream>
 #include <sstream>
 #include <fcntl.h>
-#include <liburing.h>
 #include <signal.h>
-#include <sys/fsuid.h>
-#include <sys/sysmacros.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
+#include "fd.h"
 #include "paths.h"
+#include "write_rules.h"
 
 namespace musalbum {
 
@@ -29,7 +28,6 @@ namespace {
 
 std::atomic<WriteStepHook> g_hook{nullptr};
 std::atomic<bool> g_namedTemporaries{false};  // tests: as where O_TMPFILE is refused
-std::atomic<bool> g_batchedLook{true};         // tests: as where io_uring is refused
 std::atomic<unsigned> g_tempCounter{0};
 
 // Before every change to the file system (tests kill the process here).
@@ -41,74 +39,7 @@ inline void Step()
 
 constexpr const char TempPrefix[] = ".musalbum-tmp.";  // + pid + "." + counter
 
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& o) noexcept : m_fd(o.release()) {}
-    Fd& operator=(Fd&& o) noexcept
-    {
-        reset(o.release());
-        return *this;
-    }
-    int get() const { return m_fd; }
-    bool ok() const { return m_fd >= 0; }
-    int release()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    // Closing is the last chance to hear of a failed write.
-    bool close()
-    {
-        int fd = release();
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd = -1;
-};
-
-bool PwriteAll(int fd, const char* p, std::size_t left, off_t at)
-{
-    while (left > 0) {
-        Step();
-        ssize_t n = ::pwrite(fd, p, left, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        at += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool WriteWhole(int fd, std::string_view bytes) { return PwriteAll(fd, bytes.data(), bytes.size(), 0); }
-
-bool ReadAt(int fd, char* p, std::size_t size, off_t at)
-{
-    while (size > 0) {
-        ssize_t n = ::pread(fd, p, size, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        at += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
+bool WriteWhole(int fd, std::string_view bytes) { return WriteFull(fd, bytes, 0, Step); }
 
 // Whether the open file (of the bytes' size) holds exactly the bytes.
 bool HoldsBytes(int fd, std::string_view bytes)
@@ -129,7 +60,7 @@ bool HoldsBytes(int fd, std::string_view bytes)
     // One read for the whole file; a file that changes meanwhile just compares unequal.
     ssize_t n = ::pread(fd, buffer.data(), bytes.size(), 0);
     if (n != static_cast<ssize_t>(bytes.size()))
-        return n >= 0 && ReadAt(fd, buffer.data(), bytes.size(), 0) &&
+        return n >= 0 && ReadFull(fd, buffer.data(), bytes.size(), 0) &&
                std::memcmp(buffer.data(), bytes.data(), bytes.size()) == 0;
     return std::memcmp(buffer.data(), bytes.data(), bytes.size()) == 0;
 }
@@ -171,53 +102,6 @@ bool StaleTemporary(const char* name)
         --pid;
     return pid - name >= 6 && std::strncmp(pid - 4, ".tmp", 4) == 0 && ProcessGone(Number(pid, dash));
 }
-
-// The process's file-system user: the rights the kernel checks, its groups.
-struct User {
-    uid_t uid = 0;
-    gid_t gid = 0;
-    std::vector<gid_t> groups;
-
-    static User Current()
-    {
-        User u;
-        u.uid = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
-        u.gid = static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1)));
-        int n = ::getgroups(0, nullptr);
-        if (n > 0) {
-            u.groups.resize(std::size_t(n));
-            n = ::getgroups(n, u.groups.data());
-            u.groups.resize(n > 0 ? std::size_t(n) : 0);
-        }
-        return u;
-    }
-    bool root() const { return uid == 0; }
-    bool member(gid_t g) const
-    {
-        if (g == gid)
-            return true;
-        for (gid_t x : groups)
-            if (x == g)
-                return true;
-        return false;
-    }
-    // The file's rights for this user's class, as a person reads them: root is
-    // held to them too, so a read-only file stays read-only. Rights given by an
-    // access list count for others.
-    bool mayWrite(const struct stat& st, int dirfd, const char* name) const
-    {
-        if (writeBit(st.st_uid, st.st_gid, st.st_mode))
-            return true;
-        return !root() && ::faccessat(dirfd, name, W_OK, AT_EACCESS) == 0;
-    }
-    // The write bit of this user's class is set.
-    bool writeBit(uid_t owner, gid_t group, mode_t mode) const
-    {
-        return mode & (owner == uid ? S_IWUSR : member(group) ? S_IWGRP : S_IWOTH);
-    }
-    // A new file of this user can be given the old one's owner and group.
-    bool canKeepOwner(const struct stat& st) const { return root() || (st.st_uid == uid && member(st.st_gid)); }
-};
 
 mode_t Umask()
 {
@@ -361,11 +245,9 @@ bool PutInPlace(int dirfd, NewFile& f, const char* name, bool replace)
 void SyncFolder(int dirfd)
 {
     // A folder opened with O_PATH cannot be flushed: open it for reading.
-    int fd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    Fd fd(::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.ok())
+        ::fsync(fd.get());
 }
 
 class Writer {
@@ -448,14 +330,23 @@ WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, std::s
 {
     struct stat st {};
     int r = file.ok() ? ::fstat(file.get(), &st) : ::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
-    if (r != 0 || !S_ISREG(st.st_mode))
+    if (r != 0)
         return WriteStatus::CannotCreate;
-    if (m_options.protect == FileId{st.st_dev, st.st_ino, true})
+    const FileLook look{st.st_mode, st.st_dev, st.st_ino, std::uint64_t(st.st_size)};
+    switch (Judge(
+        look, m_options.protect, bytes.size(), [&] { return m_user.mayWrite(st, dirfd, name.c_str()); },
+        [&] { return file.ok() && HoldsBytes(file.get(), bytes); })) {
+    case Verdict::NotRegular:
+        return WriteStatus::CannotCreate;
+    case Verdict::Protected:
         return WriteStatus::Protected;
-    if (!m_user.mayWrite(st, dirfd, name.c_str()))
+    case Verdict::NotWritable:
         return WriteStatus::NotWritable;
-    if (file.ok() && std::size_t(st.st_size) == bytes.size() && HoldsBytes(file.get(), bytes))
+    case Verdict::Unchanged:
         return WriteStatus::Unchanged;
+    case Verdict::Replace:
+        break;
+    }
     return replace(dirfd, name, file.get(), st, bytes);
 }
 
@@ -548,7 +439,7 @@ WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const
     if (oldFd < 0)
         return WriteStatus::CannotCreate;
     std::string old(std::size_t(st.st_size), '\0');
-    if (!ReadAt(oldFd, old.data(), old.size(), 0))
+    if (!ReadFull(oldFd, old.data(), old.size(), 0))
         return WriteStatus::CannotCreate;
     const std::string backup = BackupName(name);
     {
@@ -573,7 +464,7 @@ WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const
         dropBackup();
         return WriteStatus::CannotCreate;
     }
-    bool ok = PwriteAll(out.get(), bytes.data(), bytes.size(), 0);
+    bool ok = WriteFull(out.get(), bytes, 0, Step);
     if (ok) {
         Step();
         ok = ::ftruncate(out.get(), off_t(bytes.size())) == 0;
@@ -581,7 +472,7 @@ WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const
     ok = ok && ::fsync(out.get()) == 0;
     if (!ok) {
         // The old bytes fit where they were: put them back.
-        bool restored = PwriteAll(out.get(), old.data(), old.size(), 0) &&
+        bool restored = WriteFull(out.get(), old, 0, Step) &&
                         ::ftruncate(out.get(), off_t(old.size())) == 0 && ::fsync(out.get()) == 0;
         if (restored)
             dropBackup();
@@ -594,22 +485,6 @@ WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const
 }
 
 }  // namespace
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 FileId IdentifyFile(const std::string& path)
 {
@@ -639,158 +514,15 @@ FileWriter::FileWriter(const WriteOptions& options) : m_impl(new Impl{Writer(opt
 
 FileWriter::~FileWriter() = default;
 
-WriteStatus FileWriter::write(int dirfd, const std::string& name, std::string_view bytes, Presence presence) const
+const WriteOptions& FileWriter::options() const { return m_impl->writer.options(); }
+
+const User& FileWriter::user() const { return m_impl->writer.user(); }
+
+WriteStatus FileWriter::write(int dirfd, const std::string& name, std::string_view bytes,
+                              Presence presence) const
 {
     return m_impl->writer.write(dirfd, name, bytes, presence);
 }
-
-// The batch goes to the kernel in two rounds: first every file is opened, then
-// each open file is read and, linked, looked at (statx of the open file: its kind,
-// rights, size and identity) and closed. Looking at the open file rather than the
-// name spares a second search of the folder and sees the very file read.
-struct UnchangedFinder::Impl {
-    static constexpr std::size_t Largest = 256 * 1024;  // bigger files are compared one by one
-    enum Op { Read, Stat, Close };
-    const Writer& writer;
-    io_uring ring{};
-    bool ready = false;
-    std::vector<char> space;
-    struct statx info[Batch];
-    int fd[Batch];
-    int result[Batch][3];
-
-    explicit Impl(const Writer& w) : writer(w)
-    {
-        if (!g_batchedLook.load(std::memory_order_relaxed))
-            return;
-        // Waiting for a round runs the kernel's completion work in this thread.
-        io_uring_params p{};
-        p.flags = IORING_SETUP_SINGLE_ISSUER | IORING_SETUP_DEFER_TASKRUN;
-        if (io_uring_queue_init_params(unsigned(Batch * 4), &ring, &p) != 0) {
-            p = io_uring_params{};
-            if (io_uring_queue_init_params(unsigned(Batch * 4), &ring, &p) != 0)
-                return;  // no io_uring here (an old kernel, a sandbox)
-        }
-        ready = true;
-    }
-    ~Impl()
-    {
-        if (ready)
-            io_uring_queue_exit(&ring);
-    }
-
-    // Sends what is queued and takes every answer (the kernel writes into this
-    // memory until then); false if the ring failed, which then is dropped.
-    template <typename Take>
-    bool round(unsigned asked, Take take)
-    {
-        int sent = io_uring_submit_and_wait(&ring, asked);
-        for (int got = 0; got < sent;) {
-            io_uring_cqe* c = nullptr;
-            int r = io_uring_peek_cqe(&ring, &c);
-            if (r == -EAGAIN)
-                r = io_uring_wait_cqe(&ring, &c);
-            if (r == -EINTR)
-                continue;
-            if (r != 0)
-                break;  // cannot happen with requests in flight
-            take(io_uring_cqe_get_data64(c), c->res);
-            io_uring_cqe_seen(&ring, c);
-            ++got;
-        }
-        if (sent == int(asked))
-            return true;
-        io_uring_queue_exit(&ring);
-        ready = false;
-        return false;
-    }
-
-    void find(int dirfd, BatchFile* files, std::size_t count)
-    {
-        unsigned asked = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            fd[k] = -1;
-            if (!files[k].name || files[k].bytes.size() > Largest)
-                continue;
-            io_uring_sqe* e = io_uring_get_sqe(&ring);
-            io_uring_prep_openat(e, dirfd, files[k].name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                                 0);
-            io_uring_sqe_set_data64(e, k);
-            ++asked;
-        }
-        if (asked == 0 || !round(asked, [&](std::uint64_t k, int res) { fd[k] = res; })) {
-            for (std::size_t k = 0; k < count; ++k)
-                if (fd[k] >= 0)
-                    ::close(fd[k]);
-            return;
-        }
-        std::size_t room = 0;
-        for (std::size_t k = 0; k < count; ++k)
-            if (fd[k] >= 0)
-                room += files[k].bytes.size();
-        if (space.size() < room)
-            space.resize(room);
-        char* where[Batch] = {};
-        char* at = space.data();
-        asked = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            if (fd[k] < 0)
-                continue;
-            const std::size_t size = files[k].bytes.size();
-            for (int& r : result[k])
-                r = -ECANCELED;
-            where[k] = at;
-            at += size;
-            // The read holds the file for itself; the look is done before the close.
-            io_uring_sqe* e = io_uring_get_sqe(&ring);
-            io_uring_prep_read(e, fd[k], where[k], unsigned(size), 0);
-            io_uring_sqe_set_data64(e, k * 4 + Read);
-            e = io_uring_get_sqe(&ring);
-            io_uring_prep_statx(e, fd[k], "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW,
-                                STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE, &info[k]);
-            e->flags |= IOSQE_IO_HARDLINK;  // closed whatever the look gave
-            io_uring_sqe_set_data64(e, k * 4 + Stat);
-            e = io_uring_get_sqe(&ring);
-            io_uring_prep_close(e, fd[k]);
-            io_uring_sqe_set_data64(e, k * 4 + Close);
-            asked += 3;
-        }
-        bool ok = round(asked, [&](std::uint64_t d, int res) { result[d / 4][d % 4] = res; });
-        for (std::size_t k = 0; k < count; ++k)
-            if (fd[k] >= 0 && result[k][Close] == -ECANCELED)
-                ::close(fd[k]);  // never reached the kernel's close
-        if (!ok)
-            return;
-        const FileId& protect = writer.options().protect;
-        for (std::size_t k = 0; k < count; ++k) {
-            if (!where[k] || result[k][Stat] != 0)
-                continue;
-            const struct statx& x = info[k];
-            const std::size_t size = files[k].bytes.size();
-            if (!S_ISREG(x.stx_mode) || x.stx_size != size || result[k][Read] != int(size))
-                continue;
-            if (protect == FileId{makedev(x.stx_dev_major, x.stx_dev_minor), x.stx_ino, true})
-                continue;
-            if (!writer.user().writeBit(x.stx_uid, x.stx_gid, x.stx_mode))
-                continue;  // refused or asked of the access list: write() says which
-            files[k].unchanged = std::memcmp(where[k], files[k].bytes.data(), size) == 0;
-        }
-    }
-};
-
-UnchangedFinder::UnchangedFinder(const FileWriter& writer) : m_impl(new Impl(writer.m_impl->writer)) {}
-
-UnchangedFinder::~UnchangedFinder() = default;
-
-void UnchangedFinder::find(int dirfd, BatchFile* files, std::size_t count)
-{
-    for (std::size_t k = 0; k < count; ++k)
-        files[k].unchanged = false;
-    for (std::size_t start = 0; m_impl->ready && start < count; start += Batch)
-        m_impl->find(dirfd, files + start, std::min(Batch, count - start));
-}
-
-void UseBatchedLook(bool on) { g_batchedLook.store(on); }
 
 WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes, const WriteOptions& options,
                         Presence presence)
@@ -810,30 +542,18 @@ WriteStatus WriteFile(const std::string& path, std::string_view bytes, const Wri
 
 Folder::Folder(const std::string& path)
 {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd < 0 && errno == EACCES)
-        m_fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    m_fd.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!m_fd.ok() && errno == EACCES)
+        m_fd.reset(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-Folder::~Folder()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+Folder::~Folder() = default;
 
 void RemoveStaleTemporaries(int dirfd)
 {
-    int fd = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    DIR* d = ::fdopendir(fd);
-    if (!d) {
-        ::close(fd);
-        return;
-    }
-    while (dirent* e = ::readdir(d))
+    FolderListing listing(dirfd);
+    while (dirent* e = listing.next())
         RemoveIfStaleTemporary(dirfd, e->d_name);
-    ::closedir(d);
 }
 
 void RemoveIfStaleTemporary(int dirfd, const char* name)
@@ -842,19 +562,6 @@ void RemoveIfStaleTemporary(int dirfd, const char* name)
         Step();
         ::unlinkat(dirfd, name, 0);
     }
-}
-
-int OpenRegularFile(const std::string& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 bool ReplaceFileSafely(const std::string& path, std::string_view bytes)

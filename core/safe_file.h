@@ -11,6 +11,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "fd.h"
+
 namespace musalbum {
 
 enum class WriteStatus {
@@ -46,6 +48,8 @@ enum class Presence { Unknown, Absent, Present };
 WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes, const WriteOptions& options,
                         Presence presence = Presence::Unknown);
 
+struct User;
+
 // The same for many files: who the user is is looked up once.
 class FileWriter {
 public:
@@ -56,33 +60,9 @@ public:
     WriteStatus write(int dirfd, const std::string& name, std::string_view bytes,
                       Presence presence = Presence::Unknown) const;
 
-private:
-    friend class UnchangedFinder;
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
-};
-
-// One file of a batch looked at before writing: its name in the folder and its
-// new bytes; the look sets unchanged.
-struct BatchFile {
-    const char* name = nullptr;
-    std::string_view bytes;
-    bool unchanged = false;
-};
-
-// Finds the files of a batch that FileWriter::write would leave alone as they
-// are: regular files of this user's rights holding exactly their bytes. The
-// whole batch costs a couple of calls into the kernel (io_uring) instead of four
-// a file; where the kernel refuses io_uring nothing is marked and write() tells
-// file by file. One finder a thread; a file not marked may still be unchanged.
-class UnchangedFinder {
-public:
-    static constexpr std::size_t Batch = 32;  // files looked at in one go
-    explicit UnchangedFinder(const FileWriter& writer);
-    ~UnchangedFinder();
-    UnchangedFinder(const UnchangedFinder&) = delete;
-    UnchangedFinder& operator=(const UnchangedFinder&) = delete;
-    void find(int dirfd, BatchFile* files, std::size_t count);
+    // What the batched look judges files by.
+    const WriteOptions& options() const;
+    const User& user() const;
 
 private:
     struct Impl;
@@ -99,11 +79,11 @@ public:
     ~Folder();
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
-    bool ok() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
+    bool ok() const { return m_fd.ok(); }
+    int fd() const { return m_fd.get(); }
 
 private:
-    int m_fd = -1;
+    Fd m_fd;
 };
 
 // Removes what an earlier run of the program, killed at the wrong moment, left in
@@ -126,22 +106,10 @@ bool ReplaceFileSafely(const std::string& path, std::string_view bytes);
 // False when nothing was copied.
 bool CopyFileSafely(const std::string& source, const std::string& destination);
 
-// Writes every byte to fd, going on after an interrupted or partial write; false
-// when a write fails.
-bool WriteAll(int fd, std::string_view bytes);
-
-// Opens a file for reading without waiting on a named pipe or a device; -1
-// unless it is a regular file.
-int OpenRegularFile(const std::string& path);
-
 // For tests: called before every step that changes the file system, from the
 // writing thread. Null (the default) costs nothing.
 using WriteStepHook = void (*)();
 void SetWriteStepHook(WriteStepHook hook);
 // For tests: behave as on a file system that refuses unnamed files.
 void UseNamedTemporaries(bool on);
-// For tests and benchmarks: whether UnchangedFinder may use io_uring (it may by
-// default); off, it marks nothing, as where the kernel refuses io_uring.
-void UseBatchedLook(bool on);
-
 }  // namespace musalbum

@@ -14,6 +14,7 @@
 
 #include "core/album_file.h"
 #include "core/errors.h"
+#include "core/site_options.h"
 #include "core/texts.h"
 #include "core/web_album.h"
 #include "tools/command_line.h"
@@ -45,23 +46,27 @@ int main(int argc, char** argv)
 {
     unsigned char lang = LocaleLanguage();
     std::optional<std::string> albumDir;
-    std::optional<bool> player, playlists;
+    std::optional<bool> options[SiteOptionCount];  // a site option's flag, given
     std::string files[2];
-    CommandLine line = ReadCommandLine(argc, argv, lang, files, [&](const std::string& arg, const char* value) {
-        if (arg != "--album-dir" && arg != "--player" && arg != "--extended-playlists")
-            return OwnOption::NotMine;
-        if (!value)
-            return OwnOption::Wrong;
-        if (arg == "--album-dir") {
-            albumDir = value;
-        } else {
-            std::string v = value;
-            if (v != "on" && v != "off")
+    CommandLine line =
+        ReadCommandLine(argc, argv, lang, files, [&](const std::string& arg, const char* value) {
+            std::size_t option = 0;
+            while (option < SiteOptionCount && arg != SiteOptions[option].flag)
+                ++option;
+            if (arg != "--album-dir" && option == SiteOptionCount)
+                return OwnOption::NotMine;
+            if (!value)
                 return OwnOption::Wrong;
-            (arg == "--player" ? player : playlists) = v == "on";
-        }
-        return OwnOption::TakenWithValue;
-    });
+            if (arg == "--album-dir") {
+                albumDir = value;
+            } else {
+                std::string v = value;
+                if (v != "on" && v != "off")
+                    return OwnOption::Wrong;
+                options[option] = v == "on";
+            }
+            return OwnOption::TakenWithValue;
+        });
     if (line == CommandLine::Help) {
         std::fputs(UsageText, stdout);
         return 0;
@@ -85,10 +90,9 @@ int main(int argc, char** argv)
             s.AlbumDir = *albumDir;
             s.AlbumDirSet = std::filesystem::is_directory(*albumDir, ec);
         }
-        if (player)
-            s.PlayerOnPages = *player;
-        if (playlists)
-            s.ExtendedPlaylists = *playlists;
+        for (std::size_t k = 0; k < SiteOptionCount; ++k)
+            if (options[k])
+                s.*SiteOptions[k].field = *options[k];
         CheckWebAlbumPrecondition(s);
         WriteWebAlbum(s, files[1]);
     } catch (const AppError& e) {

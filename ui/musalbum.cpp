@@ -227,10 +227,10 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     item(Template1, SiteURL1, "SiteURL1");
     N2 = Template1->addSeparator();
     N2->setObjectName("N2");
-    item(Template1, PlayerOnPages1, "PlayerOnPages1");
-    item(Template1, ExtendedPlaylists1, "ExtendedPlaylists1");
-    PlayerOnPages1->setCheckable(true);
-    ExtendedPlaylists1->setCheckable(true);
+    for (std::size_t k = 0; k < SiteOptionCount; ++k) {
+        item(Template1, SiteOption1[k], SiteOptions[k].objectName);
+        SiteOption1[k]->setCheckable(true);
+    }
     connect(Template1, &QMenu::aboutToShow, this, &TRiderAzovu::ShowSiteOptions);
     menu(View1, "View1");
     item(View1, View2, "View2");
@@ -302,8 +302,8 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     connect(Tracksframe1, &QAction::triggered, this, &TRiderAzovu::Tracksframe1Click);
     connect(AddCopyright1, &QAction::triggered, this, &TRiderAzovu::AddCopyright1Click);
     connect(SiteURL1, &QAction::triggered, this, &TRiderAzovu::SiteURL1Click);
-    connect(PlayerOnPages1, &QAction::triggered, this, &TRiderAzovu::PlayerOnPages1Click);
-    connect(ExtendedPlaylists1, &QAction::triggered, this, &TRiderAzovu::ExtendedPlaylists1Click);
+    for (std::size_t k = 0; k < SiteOptionCount; ++k)
+        connect(SiteOption1[k], &QAction::triggered, this, [this, k] { SiteOption1Click(k); });
     connect(View2, &QAction::triggered, this, &TRiderAzovu::View2Click);
     connect(About1, &QAction::triggered, this, &TRiderAzovu::About1Click);
     connect(Autor1, &QAction::triggered, this, &TRiderAzovu::Autor1Click);
@@ -376,8 +376,8 @@ void TRiderAzovu::FormCreate()
     state.SongMode = false;
     state.UseSiteURL = false;
     state.URLMode = false;
-    state.PlayerOnPages = false;
-    state.ExtendedPlaylists = false;
+    for (const SiteOption& o : SiteOptions)
+        state.*o.field = false;
     ShowSiteOptions();
 }
 
@@ -428,8 +428,8 @@ void TRiderAzovu::ReForm()
     View2->setText(t(TextId::View));
     SiteURL1->setText(t(TextId::SiteUrl));
     AddCopyright1->setText(t(TextId::AddCopyright));
-    PlayerOnPages1->setText(t(TextId::PlayerOnPages));
-    ExtendedPlaylists1->setText(t(TextId::ExtendedPlaylists));
+    for (std::size_t k = 0; k < SiteOptionCount; ++k)
+        SiteOption1[k]->setText(t(SiteOptions[k].menuText));
     BitBtn3->setText(Createwebalbum1->text());
     for (QLabel* l : {Label1, Label2, Label3})
         l->adjustSize();
@@ -442,8 +442,8 @@ void TRiderAzovu::SetCaptionFromFile()
 
 void TRiderAzovu::ShowSiteOptions()
 {
-    PlayerOnPages1->setChecked(state.PlayerOnPages);
-    ExtendedPlaylists1->setChecked(state.ExtendedPlaylists);
+    for (std::size_t k = 0; k < SiteOptionCount; ++k)
+        SiteOption1[k]->setChecked(state.*SiteOptions[k].field);
 }
 
 void TRiderAzovu::Russian1Click()

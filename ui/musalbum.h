@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/catalog.h"
+#include "core/site_options.h"
 #include "platform.h"
 
 class QAction;
@@ -96,8 +97,7 @@ public:
     QAction* AddCopyright1 = nullptr;
     QAction* SiteURL1 = nullptr;
     QAction* N2 = nullptr;                  // separator before the site options of our own
-    QAction* PlayerOnPages1 = nullptr;      // check box: the player on album pages
-    QAction* ExtendedPlaylists1 = nullptr;  // check box: .m3u8 playlists
+    QAction* SiteOption1[SiteOptionCount] = {};  // check boxes, one a row of SiteOptions
     QMenu* View1 = nullptr;
     QAction* View2 = nullptr;
     QMenu* N1 = nullptr;
@@ -184,8 +184,7 @@ public slots:
     void Framesize1Click();
     void AddCopyright1Click();
     void SiteURL1Click();
-    void PlayerOnPages1Click();
-    void ExtendedPlaylists1Click();
+    void SiteOption1Click(std::size_t row);
 
     // musalbum_info.cpp
     void About1Click();

@@ -61,15 +61,10 @@ void TRiderAzovu::SiteURL1Click()
 
 // The site options flip the state's value; the check mark follows it, also when
 // an album file was opened since the menu last showed.
-void TRiderAzovu::PlayerOnPages1Click()
+void TRiderAzovu::SiteOption1Click(std::size_t row)
 {
-    state.PlayerOnPages = !state.PlayerOnPages;
-    ShowSiteOptions();
-}
-
-void TRiderAzovu::ExtendedPlaylists1Click()
-{
-    state.ExtendedPlaylists = !state.ExtendedPlaylists;
+    bool& value = state.*SiteOptions[row].field;
+    value = !value;
     ShowSiteOptions();
 }
 

@@ -139,6 +139,69 @@ TEST(Faults, OpenRefusesWhatIsNotAnAlbumFileAndTheNextOpenWorks)
     }
 }
 
+// Open refused for want of memory part way through the file holds no
+// descriptor afterwards: each margin runs in a child whose address space is
+// what it holds plus the margin, and counts its open descriptors before and
+// after. Sanitizer builds reserve too much address space for a limit.
+TEST(Faults, OpenRefusedUnderAMemoryLimitLeavesNoDescriptorOpen)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address space limit cannot be set under the address sanitizer";
+#else
+    TempDir dir;
+    const std::string path = dir / "name.mal";
+    // Made in a child: this process keeps no free heap of the name's size for the others to find.
+    ASSERT_EQ(InChild([&] {
+                  State s = Catalog("/m", 1);
+                  AppendArtist(s, std::string(32 << 20, 'n'));
+                  SaveAlbumFile(s, path);
+                  return 0;
+              }),
+              0);
+    auto descriptors = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd"))
+            ++n;
+        return n;
+    };
+    auto addressSpace = [] {
+        std::FILE* f = std::fopen("/proc/self/statm", "re");
+        unsigned long pages = 0;
+        if (f) {
+            if (std::fscanf(f, "%lu", &pages) != 1)
+                pages = 0;
+            std::fclose(f);
+        }
+        return std::size_t(pages) * std::size_t(::sysconf(_SC_PAGESIZE));
+    };
+    bool refused = false;
+    for (std::size_t margin : {std::size_t(1) << 20, std::size_t(4) << 20, std::size_t(16) << 20}) {
+        enum { Opened = 10, Refused = 11, Leaked = 12 };
+        int code = InChild([&] {
+            AlbumFileContents c;
+            const std::size_t before = descriptors();
+            rlimit old{};
+            ::getrlimit(RLIMIT_AS, &old);
+            const rlimit tight{addressSpace() + margin, old.rlim_max};
+            ::setrlimit(RLIMIT_AS, &tight);
+            int outcome = Opened;
+            try {
+                if (ReadAlbumFile(path, c) != AlbumFileStatus::Ok)
+                    outcome = 1;
+            } catch (const std::bad_alloc&) {
+                outcome = Refused;
+            }
+            c = AlbumFileContents{};
+            ::setrlimit(RLIMIT_AS, &old);
+            return descriptors() == before ? outcome : Leaked;
+        });
+        EXPECT_TRUE(code == Opened || code == Refused) << "margin " << margin << ": exit " << code;
+        refused = refused || code == Refused;
+    }
+    EXPECT_TRUE(refused) << "no margin was small enough to refuse the file";
+#endif
+}
+
 TEST(Faults, FullDiskDuringSaveKeepsTheOldFileAndTheNextSaveWorks)
 {
     TempDir dir;

@@ -22,6 +22,7 @@
 #include "core/album_file.h"
 #include "core/errors.h"
 #include "core/safe_file.h"
+#include "core/unchanged_finder.h"
 #include "core/texts.h"
 #include "core/web_album.h"
 

@@ -30,7 +30,8 @@ void ClickInMenu(TRiderAzovu& w, QAction* item)
 std::pair<bool, bool> Marks(TRiderAzovu& w)
 {
     w.Template1->popup(w.mapToGlobal(QPoint(0, 0)));  // the marks are brought up to date as the menu opens
-    std::pair<bool, bool> marks{w.PlayerOnPages1->isChecked(), w.ExtendedPlaylists1->isChecked()};
+    std::pair<bool, bool> marks{w.SiteOption1[PlayerRow]->isChecked(),
+                                w.SiteOption1[ExtendedPlaylistsRow]->isChecked()};
     w.Template1->hide();
     return marks;
 }
@@ -45,16 +46,16 @@ TEST(SiteOptions, CheckBoxesInTheMenuAreSavedAndOpened)
     TRiderAzovu w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_TRUE(w.PlayerOnPages1->isCheckable());
-    EXPECT_TRUE(w.ExtendedPlaylists1->isCheckable());
+    EXPECT_TRUE(w.SiteOption1[PlayerRow]->isCheckable());
+    EXPECT_TRUE(w.SiteOption1[ExtendedPlaylistsRow]->isCheckable());
     EXPECT_EQ(Marks(w), std::make_pair(false, false));
 
-    ClickInMenu(w, w.PlayerOnPages1);
+    ClickInMenu(w, w.SiteOption1[PlayerRow]);
     EXPECT_TRUE(w.state.PlayerOnPages);
     EXPECT_FALSE(w.state.ExtendedPlaylists);
     EXPECT_EQ(Marks(w), std::make_pair(true, false));
-    ClickInMenu(w, w.ExtendedPlaylists1);
-    ClickInMenu(w, w.PlayerOnPages1);
+    ClickInMenu(w, w.SiteOption1[ExtendedPlaylistsRow]);
+    ClickInMenu(w, w.SiteOption1[PlayerRow]);
     EXPECT_FALSE(w.state.PlayerOnPages);
     EXPECT_TRUE(w.state.ExtendedPlaylists);
     EXPECT_EQ(Marks(w), std::make_pair(false, true));
@@ -64,7 +65,7 @@ TEST(SiteOptions, CheckBoxesInTheMenuAreSavedAndOpened)
     const QString withOptions = dir.path() + "/with.mal";
     scope.dialogs.files = {withOptions};
     RunCommand(&w, [&] { w.Saveas1Click(); });
-    ClickInMenu(w, w.ExtendedPlaylists1);
+    ClickInMenu(w, w.SiteOption1[ExtendedPlaylistsRow]);
     const QString without = dir.path() + "/without.mal";
     scope.dialogs.files = {without};
     RunCommand(&w, [&] { w.Saveas1Click(); });
@@ -73,7 +74,7 @@ TEST(SiteOptions, CheckBoxesInTheMenuAreSavedAndOpened)
     ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
     EXPECT_EQ(plain.readAll().indexOf("RAZSETS"), -1);
 
-    ClickInMenu(w, w.PlayerOnPages1);
+    ClickInMenu(w, w.SiteOption1[PlayerRow]);
     scope.dialogs.files = {without};
     RunCommand(&w, [&] { w.Open1Click(); });
     EXPECT_FALSE(w.state.PlayerOnPages);
@@ -83,9 +84,9 @@ TEST(SiteOptions, CheckBoxesInTheMenuAreSavedAndOpened)
     EXPECT_FALSE(w.state.PlayerOnPages);
     EXPECT_TRUE(w.state.ExtendedPlaylists);
     // The item flips the value the state holds now, whatever mark the menu showed last.
-    w.PlayerOnPages1->trigger();
+    w.SiteOption1[PlayerRow]->trigger();
     EXPECT_TRUE(w.state.PlayerOnPages);
-    EXPECT_TRUE(w.PlayerOnPages1->isChecked());
+    EXPECT_TRUE(w.SiteOption1[PlayerRow]->isChecked());
     ASSERT_TRUE(scope.dialogs.errors.isEmpty()) << scope.dialogs.errors.join("\n").toStdString();
 }
 
@@ -101,8 +102,8 @@ TEST(SiteOptions, CreateWebAlbumWritesWhatTheyAdd)
     AppendAlbum(w.state, 0, "B");
     ReserveSong(w.state, 0, 0, "c d.wav");
     CommitSong(w.state, 0, 0, "C");
-    w.PlayerOnPages1->trigger();
-    w.ExtendedPlaylists1->trigger();
+    w.SiteOption1[PlayerRow]->trigger();
+    w.SiteOption1[ExtendedPlaylistsRow]->trigger();
     scope.dialogs.files = {dir.path() + "/index.htm"};
     RunCommand(&w, [&] { w.Createwebalbum1Click(); });
     ASSERT_TRUE(scope.dialogs.errors.isEmpty()) << scope.dialogs.errors.join("\n").toStdString();

@@ -1,0 +1,32 @@
+// The site options: additions of our own to the web album, each off by default,
+// with both off the site is what it always was, byte for byte. Every place that
+// lists them (the album file's settings block, the HTML pages menu,
+// musalbum-build's flags) loops over this table; a new option is a row here,
+// a field in SiteOptionValues and its own behaviour in the site writer.
+#pragma once
+#include <cstddef>
+
+#include "catalog.h"
+#include "texts.h"
+
+namespace musalbum {
+
+struct SiteOption {
+    char tag[5];                    // its entry in the album file's settings block (1 byte, 0 or 1)
+    bool SiteOptionValues::*field;  // where the state and the album file's contents hold it
+    TextId menuText;                // its check box in the HTML pages menu
+    const char* objectName;         // that check box's object name
+    const char* flag;               // musalbum-build's --FLAG on|off
+};
+
+inline constexpr SiteOption SiteOptions[] = {
+    {"PLYR", &SiteOptionValues::PlayerOnPages, TextId::PlayerOnPages, "PlayerOnPages1", "--player"},
+    {"XM3U", &SiteOptionValues::ExtendedPlaylists, TextId::ExtendedPlaylists, "ExtendedPlaylists1",
+     "--extended-playlists"},
+};
+inline constexpr std::size_t SiteOptionCount = sizeof SiteOptions / sizeof SiteOptions[0];
+
+// Rows of the table by name, for the code that gives an option its behaviour.
+enum SiteOptionRow : std::size_t { PlayerRow, ExtendedPlaylistsRow };
+
+}  // namespace musalbum
