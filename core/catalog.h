@@ -45,6 +45,7 @@ struct TArtist {
 struct SiteOptionValues {
     bool PlayerOnPages = false;      // an in-page player on every album page
     bool ExtendedPlaylists = false;  // .m3u8 playlists beside the .m3u ones
+    bool ModernPages = false;        // pages for today's browsers (phones, keyboard, screen readers)
 };
 
 struct State : SiteOptionValues {

@@ -309,7 +309,7 @@ const char* const MarkFramed = "if (window.self !== window.top) document.documen
 
 }  // namespace
 
-std::string ModernEmptyTracksPage(const State& s)
+std::string ModernEmptyTracksPage(const State& s, const std::string& indexName)
 {
     Page p;
     Head(p, s, SiteTitle(s));
@@ -317,7 +317,7 @@ std::string ModernEmptyTracksPage(const State& s)
     p << "<script>" + std::string(MarkFramed) + "</script>";
     p << "</head>";
     p << "<body>";
-    p << "<p class=\"back\"><a href=\"index.htm\" target=\"_top\">&larr; " + s.T(TextId::ArtistsAndAlbums) +
+    p << "<p class=\"back\"><a href=\"" + LinkValue(indexName) + "\" target=\"_top\">&larr; " + s.T(TextId::ArtistsAndAlbums) +
              "</a></p>";
     p << "<main></main>";
     p << "</body>";
@@ -325,7 +325,7 @@ std::string ModernEmptyTracksPage(const State& s)
     return p.bytes;
 }
 
-std::string ModernAlbumPage(const State& s, std::size_t artist, std::size_t album)
+std::string ModernAlbumPage(const State& s, std::size_t artist, std::size_t album, const std::string& indexName)
 {
     const TArtist& a = s.Artists[artist];
     const TAlbum& b = a.Albums[album];
@@ -339,7 +339,7 @@ std::string ModernAlbumPage(const State& s, std::size_t artist, std::size_t albu
     p << "<script>" + std::string(MarkFramed) + "</script>";
     p << "</head>";
     p << "<body>";
-    p << "<p class=\"back\"><a href=\"index.htm#" + ArtistId(artist) + "\" target=\"_top\">&larr; " +
+    p << "<p class=\"back\"><a href=\"" + LinkValue(indexName) + "#" + ArtistId(artist) + "\" target=\"_top\">&larr; " +
              s.T(TextId::ArtistsAndAlbums) + "</a></p>";
     p << "<main>";
     p << "<h1>" + b.Name + "</h1>";

@@ -16,8 +16,9 @@ namespace musalbum {
 std::string ModernIndexPage(const State& s);  // header, the list and the album area
 std::string ModernHeadPage(const State& s);
 std::string ModernListPage(const State& s);  // the list alone; albums open as pages of their own
-std::string ModernEmptyTracksPage(const State& s);
-std::string ModernAlbumPage(const State& s, std::size_t artist, std::size_t album);
+// indexName: the index page's file name, which the way back from an album opens.
+std::string ModernEmptyTracksPage(const State& s, const std::string& indexName);
+std::string ModernAlbumPage(const State& s, std::size_t artist, std::size_t album, const std::string& indexName);
 
 // Page text: what a <title> or an attribute may hold of a name that is HTML.
 std::string PlainText(const std::string& html);

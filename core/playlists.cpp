@@ -51,6 +51,21 @@ bool Unreserved(unsigned char c)
            c == '.' || c == '_' || c == '~' || c == '/';
 }
 
+// A relative entry as a path, the way .m3u entries are: players open it as a file
+// name from disk and as a relative address over HTTP. Only what would change an
+// address's meaning there is encoded ('#' a fragment, '?' a query, '%' an escape).
+void AppendPlainPath(std::string& out, std::string_view path)
+{
+    for (char ch : path) {
+        switch (ch) {
+        case '#': out += "%23"; break;
+        case '%': out += "%25"; break;
+        case '?': out += "%3F"; break;
+        default: out.push_back(ch);
+        }
+    }
+}
+
 void AppendUriPath(std::string& out, std::string_view path)
 {
     const char hex[] = "0123456789ABCDEF";
@@ -147,8 +162,9 @@ std::string ExtendedEntry(const State& s, const std::string& fileName)
 {
     std::string out;
     if (!s.UseSiteURL) {
-        AppendUriPath(out, fileName);
-        return out;
+        std::string plain, encoded;
+        AppendPlainPath(plain, fileName);
+        return std::string(EntryLine(plain, encoded));  // one entry, one line
     }
     std::string prefix = s.SiteURL + "/";
     std::replace(prefix.begin(), prefix.end(), '\\', '/');

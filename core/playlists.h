@@ -16,10 +16,10 @@ Lines PlaylistLines(const State& s, std::size_t artist, std::size_t album);
 // all.m3u8 for the whole catalog: UTF-8, #EXTM3U, #PLAYLIST and #EXTINF lines.
 inline constexpr const char* CatalogPlaylistName = "all.m3u8";
 std::string ArtistPlaylistName(std::size_t artist);  // "artist" + A + ".m3u8"
-// A .m3u8 entry: the song's path relative to the album directory with every
-// byte but A-Z a-z 0-9 - . _ ~ / percent-encoded, or under UseSiteURL the
+// A .m3u8 entry: the song's path relative to the album directory as it is,
+// UTF-8, with only '#', '%' and '?' percent-encoded; or under UseSiteURL the
 // playlist's site address form (SiteURL + "/" + path, backslashes made "/")
-// with the path part encoded the same way.
+// with every byte of the path but A-Z a-z 0-9 - . _ ~ / percent-encoded.
 std::string ExtendedEntry(const State& s, const std::string& fileName);
 // Text for a #PLAYLIST or #EXTINF line: the entities &lt; &gt; &amp; &quot;
 // decoded, control bytes made blanks, bytes that are not UTF-8 made U+FFFD.

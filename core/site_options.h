@@ -23,10 +23,11 @@ inline constexpr SiteOption SiteOptions[] = {
     {"PLYR", &SiteOptionValues::PlayerOnPages, TextId::PlayerOnPages, "PlayerOnPages1", "--player"},
     {"XM3U", &SiteOptionValues::ExtendedPlaylists, TextId::ExtendedPlaylists, "ExtendedPlaylists1",
      "--extended-playlists"},
+    {"MODN", &SiteOptionValues::ModernPages, TextId::ModernPages, "ModernPages1", "--modern-pages"},
 };
 inline constexpr std::size_t SiteOptionCount = sizeof SiteOptions / sizeof SiteOptions[0];
 
 // Rows of the table by name, for the code that gives an option its behaviour.
-enum SiteOptionRow : std::size_t { PlayerRow, ExtendedPlaylistsRow };
+enum SiteOptionRow : std::size_t { PlayerRow, ExtendedPlaylistsRow, ModernPagesRow };
 
 }  // namespace musalbum

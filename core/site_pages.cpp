@@ -135,6 +135,67 @@ std::string AlbumFileName(std::size_t artist, std::size_t album, const char* ext
     return "tracks" + std::to_string(artist) + "_" + std::to_string(album) + extension;
 }
 
+namespace {
+
+const char* const Utf8Declaration = "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
+
+// The length of the UTF-8 sequence at the start of t, or 0 when it is not one.
+std::size_t Utf8Sequence(std::string_view t)
+{
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(t[i]); };
+    const unsigned char c = b(0);
+    std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || n > t.size())
+        return 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((b(i) & 0xC0) != 0x80)
+            return 0;
+    if ((c == 0xE0 && b(1) < 0xA0) || (c == 0xED && b(1) > 0x9F) || (c == 0xF0 && b(1) < 0x90) ||
+        (c == 0xF4 && b(1) > 0x8F))
+        return 0;  // overlong, a surrogate, or past U+10FFFF
+    return n;
+}
+
+}  // namespace
+
+bool NeedsUtf8Declaration(std::string_view page)
+{
+    bool beyondAscii = false;
+    for (std::size_t i = 0; i < page.size();) {
+        if (static_cast<unsigned char>(page[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = Utf8Sequence(page.substr(i));
+        if (n == 0)
+            return false;  // bytes of another code page: saying UTF-8 would garble them
+        beyondAscii = true;
+        i += n;
+    }
+    return beyondAscii;
+}
+
+void DeclareUtf8(std::string& bytes, std::size_t pageStart)
+{
+    if (!NeedsUtf8Declaration(std::string_view(bytes).substr(pageStart)))
+        return;
+    const std::size_t head = bytes.find("<HEAD>\r\n", pageStart);
+    if (head != std::string::npos)
+        bytes.insert(head + 8, std::string(Utf8Declaration) + "\r\n");
+}
+
+void DeclareUtf8(Lines& lines)
+{
+    std::string page;
+    for (const std::string& line : lines)
+        page += line;
+    if (!NeedsUtf8Declaration(page))
+        return;
+    auto head = std::find(lines.begin(), lines.end(), "<HEAD>");
+    if (head != lines.end())
+        lines.insert(head + 1, Utf8Declaration);
+}
+
 Lines IndexPageLines(const State& s)
 {
     return {
@@ -155,7 +216,7 @@ Lines IndexPageLines(const State& s)
 
 Lines HeadPageLines(const State& s)
 {
-    return {
+    Lines l = {
         "<HTML>",
         "<HEAD>",
         Title,
@@ -173,6 +234,8 @@ Lines HeadPageLines(const State& s)
         "</BODY>",
         "</HTML>",
     };
+    DeclareUtf8(l);
+    return l;
 }
 
 namespace {
@@ -186,7 +249,7 @@ Lines ListPageHead(const State& s)
         "<HEAD>",
         Title,
         "<style type=\"text/css\">",
-        " {",
+        "BODY {",
         FontDeclaration(s.AlbumListFont),
         "}",
         ".main {",
@@ -303,6 +366,7 @@ Lines ListPageLines(const State& s)
     Lines l;
     LinesSink sink{l};
     ListPage(sink, s);
+    DeclareUtf8(l);
     return l;
 }
 
@@ -317,8 +381,10 @@ void AppendListPage(std::string& bytes, const State& s)
             size += 112 + artist.Albums[b].Name.size();
     }
     bytes.reserve(size);
+    const std::size_t start = bytes.size();
     BytesSink sink{bytes};
     ListPage(sink, s);
+    DeclareUtf8(bytes, start);
 }
 
 std::string ListPageBytes(const State& s)
@@ -336,10 +402,11 @@ Lines EmptyTracksPageLines(const State& s)
         "<HEAD>",
         Title,
         "<style type=\"text/css\">",
-        "  {font-size: " + Num(t.FontSize) + "px; font-family:\"" + t.FontName.str() + "\"}",
+        "BODY  {font-size: " + Num(t.FontSize) + "px; font-family:\"" + t.FontName.str() + "\"}",
     };
     Append(l, LinkRules(t.FontColor));
     Append(l, {"</style>", "</HEAD>", BodyLine(t), "</BODY>", "</HTML>"});
+    DeclareUtf8(l);
     return l;
 }
 
@@ -396,7 +463,7 @@ AlbumPageFrame MakeAlbumPageFrame(const State& s)
         "<HEAD>",
         Title,
         "<style type=\"text/css\">",
-        "  {" + FontDeclaration(t) + "}",
+        "BODY  {" + FontDeclaration(t) + "}",
         "H1  {" + FontDeclaration(std::int64_t(t.FontSize) + 8, t.FontName.str(), t.FontColor) + "}",
     };
     Append(f.head, LinkRules(t.FontColor));
@@ -415,8 +482,10 @@ AlbumPageFrame MakeAlbumPageFrame(const State& s)
 void AppendAlbumPage(std::string& bytes, const State& s, std::size_t artist, std::size_t album,
                      const AlbumPageFrame& frame)
 {
+    const std::size_t start = bytes.size();
     BytesSink sink{bytes};
     AlbumPage(sink, s, artist, album, frame);
+    DeclareUtf8(bytes, start);
 }
 
 Lines AlbumPageLines(const State& s, std::size_t artist, std::size_t album)
@@ -424,6 +493,7 @@ Lines AlbumPageLines(const State& s, std::size_t artist, std::size_t album)
     Lines l;
     LinesSink sink{l};
     AlbumPage(sink, s, artist, album, MakeAlbumPageFrame(s));
+    DeclareUtf8(l);
     return l;
 }
 

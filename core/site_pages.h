@@ -28,6 +28,14 @@ std::string CopyrightLine(int year, const std::string& scheme, const std::string
                           const std::string& name);
 
 // The pages, line by line.
+// A page holding bytes beyond ASCII, all of them UTF-8, says so in a META line
+// right after its <HEAD> line: servers send no character set by default, and
+// browsers then read the page in a Western code page. Pages of plain ASCII keep
+// their bytes.
+bool NeedsUtf8Declaration(std::string_view page);
+void DeclareUtf8(std::string& bytes, std::size_t pageStart);  // the page from pageStart on
+void DeclareUtf8(Lines& lines);
+
 Lines IndexPageLines(const State& s);
 Lines HeadPageLines(const State& s);
 Lines ListPageLines(const State& s);

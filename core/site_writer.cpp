@@ -20,6 +20,7 @@
 #include "player_script.h"
 #include "playlists.h"
 #include "safe_file.h"
+#include "modern_pages.h"
 #include "site_pages.h"
 #include "texts.h"
 #include "unchanged_finder.h"
@@ -30,6 +31,7 @@ namespace musalbum {
 struct SiteBuild {
     const State& state;
     AlbumPageFrame frame;
+    std::string indexName;  // the pages for today's browsers link back to it
 };
 
 namespace {
@@ -90,6 +92,32 @@ std::string_view EmptyTracksPage(const SiteBuild& b, const SiteFile&, std::strin
     return bytes;
 }
 
+// Pages for today's browsers, in place of the four pages and the album pages above.
+std::string_view ModernIndex(const SiteBuild& b, const SiteFile&, std::string& bytes)
+{
+    return bytes = ModernIndexPage(b.state);
+}
+
+std::string_view ModernHead(const SiteBuild& b, const SiteFile&, std::string& bytes)
+{
+    return bytes = ModernHeadPage(b.state);
+}
+
+std::string_view ModernList(const SiteBuild& b, const SiteFile&, std::string& bytes)
+{
+    return bytes = ModernListPage(b.state);
+}
+
+std::string_view ModernEmptyTracks(const SiteBuild& b, const SiteFile&, std::string& bytes)
+{
+    return bytes = ModernEmptyTracksPage(b.state, b.indexName);
+}
+
+std::string_view ModernAlbum(const SiteBuild& b, const SiteFile& f, std::string& bytes)
+{
+    return bytes = ModernAlbumPage(b.state, f.artist, f.album, b.indexName);
+}
+
 std::string_view AlbumPlaylist(const SiteBuild& b, const SiteFile& f, std::string& bytes)
 {
     AppendPlaylist(bytes, b.state, f.artist, f.album);
@@ -146,14 +174,15 @@ std::vector<SiteFile> SiteFileList(const State& s, const std::string& indexName)
         albums += AlbumTotal(s.Artists[a]);
     std::vector<SiteFile> files;
     files.reserve(5 + 3 * albums + ArtistTotal(s) + 2);
-    files.push_back({indexName, K::Index, 0, 0, IndexPage});
-    files.push_back({"head.htm", K::Head, 0, 0, HeadPage});
-    files.push_back({"list.htm", K::List, 0, 0, ListPage});
-    files.push_back({"tracks.htm", K::EmptyTracks, 0, 0, EmptyTracksPage});
+    const bool modern = s.ModernPages;
+    files.push_back({indexName, K::Index, 0, 0, modern ? ModernIndex : IndexPage});
+    files.push_back({"head.htm", K::Head, 0, 0, modern ? ModernHead : HeadPage});
+    files.push_back({"list.htm", K::List, 0, 0, modern ? ModernList : ListPage});
+    files.push_back({"tracks.htm", K::EmptyTracks, 0, 0, modern ? ModernEmptyTracks : EmptyTracksPage});
     for (std::size_t a = 0; a < ArtistTotal(s); ++a)
         for (std::size_t b = 0; b < AlbumTotal(s.Artists[a]); ++b) {
             files.push_back({AlbumFileName(a, b, ".m3u"), K::Playlist, a, b, AlbumPlaylist});
-            files.push_back({AlbumFileName(a, b, ".htm"), K::AlbumPage, a, b, AlbumPage});
+            files.push_back({AlbumFileName(a, b, ".htm"), K::AlbumPage, a, b, modern ? ModernAlbum : AlbumPage});
         }
     files.push_back({"cddisk.gif", K::Icon, 0, 0, AlbumIcon});
     // What the site options add follows the site as it always was.
@@ -182,6 +211,7 @@ public:
     {
         std::string indexFolder;
         SplitPath(m_indexPath, indexFolder, m_indexName);
+        m_build.indexName = m_indexName;
         m_indexFolder = std::make_unique<Folder>(indexFolder);
         m_files = SiteFileList(s, m_indexName);
         m_presence.assign(m_files.size(), Presence::Unknown);

@@ -261,34 +261,43 @@ for (const b of BROWSERS) {
 // The playlists in real players: every entry of every .m3u8 must open, from disk
 // and over HTTP. mpv takes an entry of a local playlist as a literal path, so
 // from disk it cannot open a name whose '#', '%' or '?' the playlist encodes (the
-// encoding is what keeps those entries working over HTTP and in VLC).
+// encoding is what keeps those entries working over HTTP and in VLC). The test
+// server sends .m3u8 as audio/x-mpegurl: VLC takes a playlist sent as
+// application/vnd.apple.mpegurl (the type python's http.server and nginx give
+// .m3u8) for a live stream's and plays none of its entries.
 function entries(file) {
   return fs.readFileSync(file, 'utf8').split(/\r?\n/).filter((l) => l && !l.startsWith('#'));
 }
 
+// Asynchronous: the players fetch from this process's own HTTP server.
 function run(program, args) {
-  const { spawnSync } = require('node:child_process');
+  const { execFile } = require('node:child_process');
   let argv = [program, ...args];
   if (program === 'cvlc' && process.getuid() === 0)  // VLC refuses to run as root
     argv = ['setpriv', '--reuid=nobody', '--regid=nogroup', '--clear-groups', 'env', `HOME=${work}`, ...argv];
-  const r = spawnSync(argv[0], argv.slice(1), { encoding: 'utf8', timeout: 60000 });
-  return (r.stdout || '') + (r.stderr || '');
+  return new Promise((resolve) => {
+    execFile(argv[0], argv.slice(1), { encoding: 'utf8', timeout: 60000, maxBuffer: 64 << 20 },
+      (error, stdout, stderr) => resolve((stdout || '') + (stderr || '')));
+  });
 }
 
-// mpv: the entries it failed to open, as written in the playlist. VLC: the
-// songs it opened (its log names each address it opened).
-function play(program, playlist) {
+// The entries a player opened and those it failed to open, as it names them.
+async function play(program, playlist) {
   if (program === 'mpv') {
-    const out = run('mpv', ['--no-config', '--ao=null', '--vo=null', '--msg-level=all=info', playlist]);
-    return [...out.matchAll(/^Failed to open (.*)\.$/gm)].map((m) => m[1]).filter((f) => f !== playlist);
+    const out = await run('mpv', ['--no-config', '--ao=null', '--vo=null', '--msg-level=all=info', playlist]);
+    const failed = [...out.matchAll(/^Failed to open (.*)\.$/gm)].map((m) => m[1]);
+    const played = [...out.matchAll(/^Playing: (.*)$/gm)].map((m) => m[1]).filter((p) => p !== playlist);
+    return { opened: played.filter((p) => !failed.includes(p)), failed };
   }
-  const out = run('cvlc', ['-I', 'dummy', '--play-and-exit', '--aout', 'dummy', '--vout', 'dummy', '-vv', playlist]);
-  return [...out.matchAll(/`([^']*)' successfully opened/g)].map((m) => m[1]).filter((u) => u.endsWith('.wav'));
+  const out = await run('cvlc', ['-I', 'dummy', '--play-and-exit', '--aout', 'dummy', '--vout', 'dummy', '-vv', playlist]);
+  const opened = [...out.matchAll(/`([^']*)' successfully opened/g)].map((m) => m[1]).filter((u) => u.endsWith('.wav'));
+  const failed = [...out.matchAll(/unable to open the MRL '([^']*)'/g)].map((m) => m[1]);
+  return { opened, failed };
 }
 
 for (const player of ['mpv', 'cvlc']) {
   test(`playlists in ${player}`, async (t) => {
-    const found = run('sh', ['-c', `command -v ${player}`]).trim();
+    const found = (await run('sh', ['-c', `command -v ${player}`])).trim();
     if (!found) {
       t.skip(`${player} is not installed (scripts/install-deps.sh installs it)`);
       return;
@@ -300,13 +309,12 @@ for (const player of ['mpv', 'cvlc']) {
       const want = entries(path.join(dir, list));
       assert.ok(want.length > 0, list);
       for (const where of [path.join(dir, list), `${base}/modern/${list}`]) {
-        const result = play(player, where);
-        if (player === 'mpv') {
-          const expected = where.startsWith('http') ? [] : want.filter((e) => /%2[35]|%3F/.test(e));
-          assert.deepEqual(result, expected, where);
-        } else {
-          assert.equal(result.length, want.length, `${where}: ${result.join(' | ')}`);
-        }
+        const { opened, failed } = await play(player, where);
+        const cannot = player === 'mpv' && !where.startsWith('http') ? want.filter((e) => /%2[35]|%3F/.test(e)) : [];
+        assert.equal(opened.length, want.length - cannot.length, `${where}: opened ${opened.join(' | ')}`);
+        assert.equal(failed.length, cannot.length, `${where}: failed ${failed.join(' | ')}`);
+        for (const e of cannot)
+          assert.ok(failed.some((f) => f.endsWith(e)), `${where}: ${e}`);
       }
     }
   });
