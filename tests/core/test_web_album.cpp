@@ -74,7 +74,7 @@ const std::string ListHead = Crlf({
     "<HEAD>",
     "<title>Music Album</title>",
     "<style type=\"text/css\">",
-    " {",
+    "BODY {",
     "font-size: 10px; font-family:\"Arial\"; color: #000088",
     "}",
     ".main {",
@@ -144,7 +144,7 @@ const std::string AlbumHead = Crlf({
     "<HEAD>",
     "<title>Music Album</title>",
     "<style type=\"text/css\">",
-    "  {font-size: 10px; font-family:\"Arial\"; color: #000088}",
+    "BODY  {font-size: 10px; font-family:\"Arial\"; color: #000088}",
     "H1  {font-size: 18px; font-family:\"Arial\"; color: #000088}",
     "a:link {TEXT-DECORATION: none; color: #000088}",
     "a:visited {TEXT-DECORATION: none; color: #000088}",
@@ -224,7 +224,7 @@ TEST(WebAlbumPages, IndexAndHeadWithDefaults)
                   "<HEAD>",
                   "<title>Music Album</title>",
                   "<style type=\"text/css\">",
-                  "  {font-size: 10px; font-family:\"Arial\"}",
+                  "BODY  {font-size: 10px; font-family:\"Arial\"}",
                   "a:link {TEXT-DECORATION: none; color: #000088}",
                   "a:visited {TEXT-DECORATION: none; color: #000088}",
                   "a:hover {color: #FF0000; TEXT-DECORATION: none}",
@@ -406,10 +406,14 @@ TEST(WebAlbumPages, LiveAlbumPageAndPlaylists)
     // The page links the name with its backslash whatever the playlist does.
     EXPECT_EQ(AlbumPageLines(s, 0, 1)[16], "<a href=live%5C01.mp3>1. Intro</a><br>");
 
-    // Text 51 follows the language; nothing else changes.
+    // Text 51 follows the language, and the page, no longer plain ASCII, says it
+    // is UTF-8; nothing else changes.
     s.LangIndex = LangRussian;
     Lines russian = AlbumPageLines(s, 0, 1);
-    EXPECT_EQ(russian[19], "<a href=tracks0_1.m3u>" + Text(TextId::PlayAll, LangRussian) + "</a><br>");
+    ASSERT_EQ(russian.size(), page.size() + 1);
+    EXPECT_EQ(russian[2], "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
+    EXPECT_EQ(russian[20], "<a href=tracks0_1.m3u>" + Text(TextId::PlayAll, LangRussian) + "</a><br>");
+    russian.erase(russian.begin() + 2);
     russian[19] = page[19];
     EXPECT_EQ(russian, page);
 }
@@ -873,4 +877,45 @@ TEST(AlbumIcon, DecodesToTheTurningDisc)
     EXPECT_LT(brightness(10), brightness(0) / 3);
     EXPECT_GT(brightness(17), brightness(0) * 0.9);
     EXPECT_EQ(DGifCloseFile(gif, &error), GIF_OK);
+}
+
+TEST(WebAlbumPages, Utf8DeclaredOnPagesBeyondAsciiThatAreAllUtf8)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"<HTML>plain ASCII</HTML>", false},
+        {"Ансамбль «Рассвет»", true},
+        {"caf\xC3\xA9", true},
+        {"\xCA\xE8\xED\xEE", false},                 // a Windows code page's Cyrillic
+        {"Ансамбль \xCA\xE8\xED\xEE", false},        // UTF-8 and another code page mixed
+        {"\xC0\xAF", false},                         // overlong
+        {"\xED\xA0\x80", false},                     // a surrogate
+        {"\xF4\x90\x80\x80", false},                 // past U+10FFFF
+        {"\xF0\x9F\x8E\xB5 emoji", true},
+        {"cut \xD0", false},
+    };
+    for (const auto& [page, declared] : cases)
+        EXPECT_EQ(NeedsUtf8Declaration(page), declared) << page;
+
+    State s;
+    ResetState(s, "/music");
+    const std::string meta = "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
+    s.HeaderText = "Музыка";
+    Lines head = HeadPageLines(s);
+    ASSERT_GE(head.size(), 3u);
+    EXPECT_EQ(head[1], "<HEAD>");
+    EXPECT_EQ(head[2], meta);
+    EXPECT_EQ(std::count(head.begin(), head.end(), meta), 1);
+    s.HeaderText = "\xCC\xF3\xE7\xFB\xEA\xE0";  // the same word in Windows-1251
+    head = HeadPageLines(s);
+    EXPECT_EQ(std::count(head.begin(), head.end(), meta), 0);
+
+    // The writer's bytes of a page say it in the same place.
+    std::string bytes = "prefix";
+    AppendListPage(bytes, s);
+    EXPECT_EQ(bytes.find(meta), std::string::npos);
+    AppendArtist(s, "Кино");
+    AppendAlbum(s, 0, "Группа крови");
+    bytes = "prefix";
+    AppendListPage(bytes, s);
+    EXPECT_EQ(bytes.rfind("prefix<HTML>\r\n<HEAD>\r\n" + meta + "\r\n<title>", 0), 0u);
 }

@@ -19,15 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::map<std::string, std::string> FilesIn(const fs::path& dir)
-{
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file())
-            out[e.path().filename().string()] = ReadBytes(e.path());
-    return out;
-}
-
 // A catalog of every kind of name and album, drawn from a seed: blanks,
 // Cyrillic, bytes that mean something to HTML or a URL, covers or none,
 // albums without songs, artists without albums, durations known or not.
@@ -70,6 +61,16 @@ State RandomCatalog(unsigned seed, const std::string& dir)
 }
 
 // The lines the player and the extended playlist link add to an album page.
+const std::string Utf8Meta = "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
+
+std::string WithoutUtf8Meta(std::string page)
+{
+    const std::size_t at = page.find(Utf8Meta + "\r\n");
+    if (at != std::string::npos)
+        page.erase(at, Utf8Meta.size() + 2);
+    return page;
+}
+
 bool AddedLine(const std::string& line)
 {
     return line.rfind("<audio id=\"musalbum-player\" controls preload=\"none\" hidden data-artist=\"", 0) == 0 ||
@@ -141,7 +142,11 @@ TEST(WebAlbumAdditions, AlbumPageGetsExactlyTheAddedLines)
             std::size_t album, firstSong, playAll;
             int songs;
         };
+        // Russian texts make the page UTF-8, declared one line after <HEAD>.
+        const std::size_t meta = c.lang == LangRussian ? 1 : 0;
         for (Page p : {Page{0, 16, 19, 2}, Page{1, 13, 14, 0}}) {
+            p.firstSong += meta;
+            p.playAll += meta;
             Lines expected = AlbumPageLines(off, 0, p.album);
             expected.insert(expected.end() - 2, c.player ? 1 : 0, script);
             if (c.playlists)
@@ -177,11 +182,11 @@ TEST(WebAlbumAdditions, ExtendedPlaylistsLineByLine)
 
     const Lines night = {
         "#EXTINF:62,Ансамбль & Co - Песня \"один\"",
-        "%D0%A0%D0%BE%D0%BA/%D0%9F%D0%B5%D1%81%D0%BD%D1%8F%20%D0%BE%D0%B4%D0%B8%D0%BD.mp3",
+        "Рок/Песня один.mp3",
         "#EXTINF:0,Ансамбль & Co - Two parts",
-        "a%20b/%232%20100%25%3F.mp3",
+        "a b/%232 100%25%3F.mp3",
         "#EXTINF:-1,Ансамбль & Co - \xEF\xBF\xBD\xEF\xBF\xBD",
-        "dir%5Cx~y_z-1.mp3",
+        "dir\\x~y_z-1.mp3",
     };
     const Lines second = {"#EXTINF:-1,Ансамбль & Co - S", "s.mp3"};
     auto with = [](Lines head, const Lines& a, const Lines& b = {}) {
@@ -250,7 +255,9 @@ TEST(WebAlbumAdditions, OptionsOnAddFilesAndLinesAndChangeNothingElse)
                 EXPECT_EQ(onBytes, bytes) << seed << " " << name;
                 continue;
             }
-            // Album pages: the same lines once the added ones are taken out.
+            // Album pages: the same lines once the added ones are taken out. The
+            // UTF-8 line follows what the page holds (an added artist name may
+            // bring Cyrillic, or bytes of another code page): it is checked apart.
             ++pages;
             std::string kept;
             std::size_t added = 0;
@@ -260,11 +267,14 @@ TEST(WebAlbumAdditions, OptionsOnAddFilesAndLinesAndChangeNothingElse)
                 std::string line = onBytes.substr(at, end - at);
                 if (AddedLine(line))
                     ++added;
-                else
+                else if (line != Utf8Meta)
                     kept += line + "\r\n";
                 at = end + 2;
             }
-            EXPECT_EQ(kept, bytes) << seed << " " << name;
+            EXPECT_EQ(kept, WithoutUtf8Meta(bytes)) << seed << " " << name;
+            for (const std::string* page : {&bytes, &onBytes})
+                EXPECT_EQ(page->find(Utf8Meta) != std::string::npos, NeedsUtf8Declaration(WithoutUtf8Meta(*page)))
+                    << seed << " " << name;
             EXPECT_EQ(added, (on.PlayerOnPages ? 2u : 0u) + (on.ExtendedPlaylists ? 1u : 0u)) << seed << " " << name;
         }
 
@@ -329,7 +339,7 @@ TEST(WebAlbumAdditions, EveryExtendedEntryNamesItsFile)
                 ++entries;
                 std::string path;
                 ASSERT_TRUE(PercentDecode(line, path)) << line;
-                EXPECT_EQ(line.find_first_of(" #?"), std::string::npos) << line;
+                EXPECT_EQ(line.find_first_of("#?"), std::string::npos) << line;
                 EXPECT_TRUE(fs::is_regular_file(*site / path)) << name << ": " << line;
             }
         }

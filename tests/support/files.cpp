@@ -45,4 +45,13 @@ std::string Crlf(const std::vector<std::string>& lines)
     return out;
 }
 
+std::map<std::string, std::string> FilesIn(const std::filesystem::path& dir)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.is_regular_file())
+            out[e.path().filename().string()] = ReadBytes(e.path());
+    return out;
+}
+
 }  // namespace musalbum::test

@@ -2,6 +2,7 @@
 // and writes, lines as CR LF bytes.
 #pragma once
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct TempDir {
 
 // The whole file; a file that cannot be opened fails the test (and reads as "").
 std::string ReadBytes(const std::filesystem::path& path);
+// The regular files directly in dir, by name, with their bytes.
+std::map<std::string, std::string> FilesIn(const std::filesystem::path& dir);
 // Writes the file whole, replacing what it held; a failed write fails the test.
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
