@@ -219,52 +219,66 @@ std::int32_t FindArtist(const State& s, const std::string& name)
 
 }  // namespace
 
-void MergeTracks(State& s, std::vector<TrackInfo> tracks, const std::string& albumDirName,
-                 const std::map<std::string, std::string>& folderCovers,
-                 const std::string& unknownArtist, ImportReport& report)
+TrackNames ResolveTrack(const TrackInfo& t, const std::string& albumDirName, const std::string& unknownArtist)
 {
-    std::stable_sort(tracks.begin(), tracks.end(),
-                     [](const TrackInfo& a, const TrackInfo& b) { return PathLess(a.FileName, b.FileName); });
+    TrackNames n;
+    n.Artist = TagText(t.AlbumArtist).value_or(TagText(t.Artist).value_or(unknownArtist));
+    std::string_view folder = FolderPart(t.FileName);
+    n.Album = TagText(t.Album).value_or(folder.empty() ? EscapeMarkup(albumDirName)
+                                                       : EscapeMarkup(LastComponent(folder)));
+    n.Title = TagText(t.Title).value_or(TitleFromFileName(LastComponent(t.FileName)));
+    return n;
+}
 
-    // Group by artist, then by album, in order of first appearance.
-    std::map<std::string, ArtistGroup> groups;  // byte order of the names
-    // Folders holding songs of more than one album: a picture of one of them
-    // must not become the cover file of all.
-    std::map<std::string, const AlbumGroup*> folderAlbum;
-    std::set<std::string> sharedFolders;
+namespace {
+
+using ArtistGroups = std::map<std::string, ArtistGroup>;  // byte order of the names
+
+// The tracks by artist, then by album, in order of first appearance.
+ArtistGroups GroupTracks(const std::vector<TrackInfo>& tracks, const std::string& albumDirName,
+                         const std::string& unknownArtist)
+{
+    ArtistGroups groups;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const TrackInfo& t = tracks[i];
-        std::string artist = TagText(t.AlbumArtist).value_or(TagText(t.Artist).value_or(unknownArtist));
-        std::string_view folder = FolderPart(t.FileName);
-        std::string album = TagText(t.Album).value_or(
-            folder.empty() ? EscapeMarkup(albumDirName) : EscapeMarkup(LastComponent(folder)));
-        std::string title = TagText(t.Title).value_or(TitleFromFileName(LastComponent(t.FileName)));
-        ArtistGroup& g = groups[artist];
-        auto [it, fresh] = g.byName.try_emplace(album, g.albums.size());
-        if (fresh)
-            g.albums.push_back(AlbumGroup{album, std::string(folder), {}});
+        TrackNames n = ResolveTrack(t, albumDirName, unknownArtist);
+        ArtistGroup& g = groups[n.Artist];
+        auto [it, firstOfAlbum] = g.byName.try_emplace(n.Album, g.albums.size());
+        if (firstOfAlbum)
+            g.albums.push_back(AlbumGroup{n.Album, std::string(FolderPart(t.FileName)), {}});
         g.albums[it->second].songs.push_back(
-            Resolved{i, std::move(title), LeadingNumber(t.Disc), LeadingNumber(t.Track)});
+            Resolved{i, std::move(n.Title), LeadingNumber(t.Disc), LeadingNumber(t.Track)});
     }
-    for (auto& [name, g] : groups)
+    return groups;
+}
+
+// Folders holding songs of more than one album: a picture of one of them must
+// not become the cover file of all.
+std::set<std::string> SharedFolders(const ArtistGroups& groups, const std::vector<TrackInfo>& tracks)
+{
+    std::map<std::string, const AlbumGroup*> folderAlbum;
+    std::set<std::string> shared;
+    for (const auto& [name, g] : groups)
         for (const AlbumGroup& album : g.albums)
             for (const Resolved& r : album.songs) {
                 std::string folder(FolderPart(tracks[r.track].FileName));
-                auto [it, fresh] = folderAlbum.try_emplace(folder, &album);
-                if (!fresh && it->second != &album)
-                    sharedFolders.insert(std::move(folder));
+                auto [it, first] = folderAlbum.try_emplace(folder, &album);
+                if (!first && it->second != &album)
+                    shared.insert(std::move(folder));
             }
+    return shared;
+}
 
-    // Trim the slots to the counts, so that appending is pushing.
-    s.ArtistCount = std::max<std::int32_t>(s.ArtistCount, 0);
-    s.Artists.resize(std::size_t(s.ArtistCount));
-    for (TArtist& a : s.Artists) {
-        a.Albums.resize(a.AlbumCount);
-        for (TAlbum& b : a.Albums)
-            b.Songs.resize(b.SongCount);
-    }
+// Puts the songs of an album group into an artist of the catalog.
+struct AlbumFiller {
+    State& s;
+    std::vector<TrackInfo>& tracks;
+    const std::map<std::string, std::string>& folderCovers;
+    const std::set<std::string>& sharedFolders;
+    ImportReport& report;
 
-    auto fillAlbum = [&](std::int32_t artistIndex, AlbumGroup& group) {
+    void fill(std::int32_t artistIndex, AlbumGroup& group)
+    {
         TArtist& artist = s.Artists[std::size_t(artistIndex)];
         std::int32_t albumIndex = -1;
         for (std::int32_t j = 0; j < artist.AlbumCount; ++j)
@@ -306,12 +320,12 @@ void MergeTracks(State& s, std::vector<TrackInfo> tracks, const std::string& alb
             }
             wanted.FileNames.push_back(t.FileName);
             // A length of 0 is what TagLib gives when it could not tell.
-            const std::int32_t duration = t.DurationMs > 0 && t.DurationMs <= std::uint32_t(std::numeric_limits<std::int32_t>::max())
-                                              ? std::int32_t(t.DurationMs)
-                                              : UnknownDuration;
+            const std::int32_t duration =
+                t.DurationMs > 0 && t.DurationMs <= std::uint32_t(std::numeric_limits<std::int32_t>::max())
+                    ? std::int32_t(t.DurationMs)
+                    : UnknownDuration;
             album.Songs.push_back(TSong{std::move(r.title), std::move(t.FileName), duration});
             album.SongCount = std::uint8_t(album.SongCount + 1);
-            report.Added.push_back(AddedSong{artistIndex, albumIndex, album.SongCount - 1, t.DurationMs});
             ++report.SongsAdded;
         }
         if (album.Cover.empty()) {
@@ -321,28 +335,50 @@ void MergeTracks(State& s, std::vector<TrackInfo> tracks, const std::string& alb
             else if (!wanted.FileNames.empty() && !sharedFolders.count(group.folder))
                 report.Covers.push_back(std::move(wanted));
         }
-    };
+    }
+};
 
+}  // namespace
+
+void MergeTracks(State& s, std::vector<TrackInfo> tracks, const std::string& albumDirName,
+                 const std::map<std::string, std::string>& folderCovers, const std::string& unknownArtist,
+                 ImportReport& report)
+{
+    std::stable_sort(tracks.begin(), tracks.end(),
+                     [](const TrackInfo& a, const TrackInfo& b) { return PathLess(a.FileName, b.FileName); });
+    ArtistGroups groups = GroupTracks(tracks, albumDirName, unknownArtist);
+    const std::set<std::string> sharedFolders = SharedFolders(groups, tracks);
+
+    // Trim the slots to the counts, so that appending is pushing.
+    s.ArtistCount = std::max<std::int32_t>(s.ArtistCount, 0);
+    s.Artists.resize(std::size_t(s.ArtistCount));
+    for (TArtist& a : s.Artists) {
+        a.Albums.resize(a.AlbumCount);
+        for (TAlbum& b : a.Albums)
+            b.Songs.resize(b.SongCount);
+    }
+
+    AlbumFiller filler{s, tracks, folderCovers, sharedFolders, report};
     // Artists already in the catalog receive their albums in place.
-    std::vector<std::pair<std::string, ArtistGroup*>> fresh;
+    std::vector<std::pair<std::string, ArtistGroup*>> newArtists;
     for (auto& [name, group] : groups) {
         std::int32_t existing = FindArtist(s, name);
         if (existing < 0) {
-            fresh.emplace_back(name, &group);
+            newArtists.emplace_back(name, &group);
             continue;
         }
         for (AlbumGroup& album : group.albums)
-            fillAlbum(existing, album);
+            filler.fill(existing, album);
     }
     // New ones follow in byte order of their names.
-    for (auto& [name, group] : fresh) {
+    for (auto& [name, group] : newArtists) {
         AppendArtist(s, name);
         std::int32_t index = s.ArtistCount - 1;
         if (report.FirstNewArtist < 0)
             report.FirstNewArtist = index;
         ++report.ArtistsAdded;
         for (AlbumGroup& album : group->albums)
-            fillAlbum(index, album);
+            filler.fill(index, album);
     }
 
     std::stable_sort(report.Skipped.begin(), report.Skipped.end(),

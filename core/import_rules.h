@@ -62,15 +62,6 @@ struct SkippedFile {
     SkipReason Reason;
 };
 
-// A song the import added, with the duration its file gave (for settings that
-// may store it later).
-struct AddedSong {
-    std::int32_t Artist = 0;
-    std::int32_t Album = 0;
-    std::int32_t Song = 0;
-    std::uint32_t DurationMs = 0;
-};
-
 // An album the import filled that has no cover file in its folder: where an
 // embedded picture may become one.
 struct CoverWanted {
@@ -88,14 +79,23 @@ struct ImportReport {
     std::vector<SkippedFile> Skipped;
     std::vector<std::string> CoversWritten;  // below the album directory
     std::int32_t FirstNewArtist = -1;
-    std::vector<AddedSong> Added;
     std::vector<CoverWanted> Covers;
 };
 
+// Where one track goes: artist: album-artist tag, else artist tag, else
+// unknownArtist; album: album tag, else the name of the file's folder
+// (albumDirName for the album directory itself); title: title tag, else
+// TitleFromFileName.
+struct TrackNames {
+    std::string Artist;
+    std::string Album;
+    std::string Title;
+};
+TrackNames ResolveTrack(const TrackInfo& t, const std::string& albumDirName,
+                        const std::string& unknownArtist);
+
 // Merges the tracks into the catalog of s (only ArtistCount and Artists change):
-// - artist: album-artist tag, else artist tag, else unknownArtist; album: album
-//   tag, else the name of the file's folder (albumDirName for the album
-//   directory itself); title: title tag, else TitleFromFileName;
+// - names by ResolveTrack;
 // - songs of an album by disc, track, then file name; albums of an artist in
 //   order of first appearance in PathLess order; new artists appended in byte
 //   order of their names;

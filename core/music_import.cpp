@@ -11,6 +11,7 @@
 #include "errors.h"
 #include "fd.h"
 #include "paths.h"
+#include "safe_file.h"
 #include "tag_reader.h"
 #include "texts.h"
 
@@ -81,31 +82,20 @@ struct FolderWalk {
     }
 };
 
-// Writes a file that did not exist: it appears under its name only when whole,
-// and never replaces one that appeared meanwhile.
-bool WriteNewFile(const std::string& path, const std::string& bytes)
+// Writes a cover that did not exist, through the one writer: it appears under
+// its name only when whole, never replaces a file that appeared meanwhile, and
+// a temporary a killed import left in the folder is cleared first.
+bool WriteNewCover(const std::string& path, const std::string& bytes)
 {
-    std::size_t slash = path.rfind('/');
-    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".cover-XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    Folder f(folder);
+    if (!f.ok())
         return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += std::size_t(n);
-    }
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ok = ::fchmod(fd, 0666 & ~mask) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::link(temp.c_str(), path.c_str()) == 0;
-    ::unlink(temp.c_str());
-    return ok;
+    RemoveStaleTemporaries(f.fd());
+    WriteOptions o;
+    o.createOnly = true;
+    return WriteFileAt(f.fd(), name, bytes, o) == WriteStatus::Written;
 }
 
 std::string Format(std::string text, const std::vector<std::string>& values)
@@ -183,7 +173,7 @@ bool ImportMusic(State& s, const std::string& albumFolder, const std::string& im
                 if (!ReadEmbeddedPicture(Join(walk.root, file), bytes, extension))
                     continue;
                 std::string cover = Join(wanted.Folder, "cover." + extension);
-                if (WriteNewFile(Join(walk.root, cover), bytes)) {
+                if (WriteNewCover(Join(walk.root, cover), bytes)) {
                     copy.Artists[std::size_t(wanted.Artist)].Albums[std::size_t(wanted.Album)].Cover = cover;
                     report.CoversWritten.push_back(cover);
                 } else {

@@ -296,6 +296,10 @@ WriteStatus Writer::write(int dirfd, std::string name, std::string_view bytes, P
     for (int hop = 0; hop < 40; ++hop) {
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
             return WriteStatus::CannotCreate;
+        if (m_options.createOnly) {
+            bool exists = false;
+            return create(dirfd, name, bytes, 0666, exists);
+        }
         if (presence != Presence::Absent) {
             int fd = ::openat(dirfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (fd >= 0)

@@ -37,6 +37,7 @@ FileId IdentifyFile(const std::string& path);
 struct WriteOptions {
     bool durable = false;               // flushed to disk before and after it takes its name
     FileId protect;                     // never written over (refused with Protected)
+    bool createOnly = false;            // only a new file: whatever is under the name stays (CannotCreate)
 };
 
 // What the caller already knows of a name in the folder (from one listing).

@@ -5,6 +5,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -332,23 +334,6 @@ private:
 
 void SetWebAlbumThreads(unsigned threads) { g_threads.store(threads); }
 
-void WriteBytesFile(const std::string& path, const void* data, std::size_t size)
-{
-    // A new file appears only when whole and an old one is replaced only by a
-    // whole one, so that a full disk or a kill never leaves a page cut short.
-    WriteStatus status =
-        WriteFile(path, std::string_view(static_cast<const char*>(data), size), WriteOptions{});
-    if (!Done(status))
-        RaiseWriteError(status, path, nullptr);
-}
-
-void WriteLinesFile(const std::string& path, const std::vector<std::string>& lines)
-{
-    std::string bytes;
-    AppendLines(bytes, lines);
-    WriteBytesFile(path, bytes.data(), bytes.size());
-}
-
 void WriteWebAlbum(State& s, const std::string& indexPath)
 {
     CheckWebAlbumPrecondition(s);
@@ -431,12 +416,26 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
         }
     };
     const std::size_t threads = WriterThreads(count);
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers)
-        t.join();
+    {
+        // Joined on every way out of this block.
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) {
+            try {
+                helpers.emplace_back([&] {
+                    try {
+                        work();
+                    } catch (const std::bad_alloc&) {
+                        // No room for this thread's buffers: the others take its share.
+                    }
+                });
+            } catch (const std::system_error&) {
+                break;  // no room for another thread: the site is written by fewer
+            } catch (const std::bad_alloc&) {
+                break;
+            }
+        }
+        work();
+    }
     if (error)
         std::rethrow_exception(error);
     if (firstFailure.load() < count)

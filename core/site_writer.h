@@ -59,10 +59,4 @@ void WriteWebAlbum(State& s, const std::string& indexPath);
 // cores, at least 2, for a site of 256 files or more; else 1).
 void SetWebAlbumThreads(unsigned threads);
 
-// File services. Each line is followed by CR LF. A file that cannot be created is
-// left as it was ("Cannot create file <path>"); a failed write or close raises
-// "Stream write error" and leaves the old file whole too.
-void WriteLinesFile(const std::string& path, const std::vector<std::string>& lines);
-void WriteBytesFile(const std::string& path, const void* data, std::size_t size);
-
 }  // namespace musalbum

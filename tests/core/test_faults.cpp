@@ -48,6 +48,22 @@ State Catalog(const std::string& albumDir, int albums, const std::string& copyri
     return s;
 }
 
+// Limits the process's address space to what it holds plus margin; the limit before.
+rlimit LimitAddressSpace(std::size_t margin)
+{
+    std::size_t pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "re")) {
+        if (std::fscanf(f, "%zu", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    rlimit old{};
+    ::getrlimit(RLIMIT_AS, &old);
+    const rlimit tight{pages * std::size_t(::sysconf(_SC_PAGESIZE)) + margin, old.rlim_max};
+    ::setrlimit(RLIMIT_AS, &tight);
+    return old;
+}
+
 // Every file below root with its bytes; folders as "<dir>".
 std::map<std::string, std::string> Tree(const fs::path& root)
 {
@@ -164,41 +180,82 @@ TEST(Faults, OpenRefusedUnderAMemoryLimitLeavesNoDescriptorOpen)
             ++n;
         return n;
     };
-    auto addressSpace = [] {
-        std::FILE* f = std::fopen("/proc/self/statm", "re");
-        unsigned long pages = 0;
-        if (f) {
-            if (std::fscanf(f, "%lu", &pages) != 1)
-                pages = 0;
-            std::fclose(f);
-        }
-        return std::size_t(pages) * std::size_t(::sysconf(_SC_PAGESIZE));
-    };
-    bool refused = false;
-    for (std::size_t margin : {std::size_t(1) << 20, std::size_t(4) << 20, std::size_t(16) << 20}) {
+    // In a fresh process (the death test runs this test again): one that ran the
+    // tests before holds free heap enough for the name, and no limit would bite.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto sweep = [&] {
         enum { Opened = 10, Refused = 11, Leaked = 12 };
-        int code = InChild([&] {
-            AlbumFileContents c;
-            const std::size_t before = descriptors();
-            rlimit old{};
-            ::getrlimit(RLIMIT_AS, &old);
-            const rlimit tight{addressSpace() + margin, old.rlim_max};
-            ::setrlimit(RLIMIT_AS, &tight);
-            int outcome = Opened;
-            try {
-                if (ReadAlbumFile(path, c) != AlbumFileStatus::Ok)
-                    outcome = 1;
-            } catch (const std::bad_alloc&) {
-                outcome = Refused;
+        bool refused = false;
+        for (std::size_t margin : {std::size_t(1) << 20, std::size_t(4) << 20, std::size_t(16) << 20}) {
+            int code = InChild([&] {
+                AlbumFileContents c;
+                const std::size_t before = descriptors();
+                const rlimit old = LimitAddressSpace(margin);
+                int outcome = Opened;
+                try {
+                    if (ReadAlbumFile(path, c) != AlbumFileStatus::Ok)
+                        outcome = 1;
+                } catch (const std::bad_alloc&) {
+                    outcome = Refused;
+                }
+                c = AlbumFileContents{};
+                ::setrlimit(RLIMIT_AS, &old);
+                return descriptors() == before ? outcome : Leaked;
+            });
+            if (code != Opened && code != Refused) {
+                std::fprintf(stderr, "margin %zu: exit %d (12: a descriptor left open)\n", margin, code);
+                ::_exit(1);
             }
-            c = AlbumFileContents{};
-            ::setrlimit(RLIMIT_AS, &old);
-            return descriptors() == before ? outcome : Leaked;
+            refused = refused || code == Refused;
+        }
+        if (!refused)
+            std::fprintf(stderr, "no margin was small enough to refuse the file\n");
+        ::_exit(refused ? 0 : 1);
+    };
+    EXPECT_EXIT(sweep(), testing::ExitedWithCode(0), "");
+#endif
+}
+
+// The site writer's threads under an address space limit: where a thread
+// cannot start, the others write the site; the run ends with the whole site or
+// with an error the program reports (out of memory), never by an abort.
+TEST(Faults, SiteWriterUnderAnAddressSpaceLimitEndsNormally)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address space limit cannot be set under the address sanitizer";
+#else
+    TempDir temp;
+    const fs::path dir = temp.path;
+    State s = Catalog((dir / "whole").string(), 40);
+    fs::create_directories(dir / "whole");
+    WriteWebAlbum(s, dir / "whole" / "index.htm");
+    const auto whole = Tree(dir / "whole");
+    enum { Whole = 10, Error = 11, Partial = 12 };
+    bool wrote = false;
+    for (std::size_t margin :
+         {256u << 10, 1u << 20, 2u << 20, 4u << 20, 6u << 20, 12u << 20, 24u << 20, 64u << 20}) {
+        const fs::path site = dir / ("m" + std::to_string(margin));
+        fs::create_directories(site);
+        State t = Catalog(site.string(), 40);
+        const int code = InChild([&] {
+            SetWebAlbumThreads(4);
+            LimitAddressSpace(margin);
+            try {
+                WriteWebAlbum(t, site / "index.htm");
+            } catch (const AppError&) {
+                return int(Error);
+            } catch (const std::bad_alloc&) {
+                return int(Error);
+            }
+            return int(Whole);
         });
-        EXPECT_TRUE(code == Opened || code == Refused) << "margin " << margin << ": exit " << code;
-        refused = refused || code == Refused;
+        EXPECT_TRUE(code == Whole || code == Error) << "margin " << margin << ": exit " << code;
+        if (code == Whole) {
+            EXPECT_EQ(Tree(site), whole) << "margin " << margin;
+            wrote = true;
+        }
     }
-    EXPECT_TRUE(refused) << "no margin was small enough to refuse the file";
+    EXPECT_TRUE(wrote) << "no margin left room to write the site";
 #endif
 }
 

@@ -333,13 +333,49 @@ TEST(ImportRules, DurationsOfAddedSongs)
     tracks[2].DurationMs = 0;  // the file did not tell
     ImportReport r;
     MergeTracks(s, tracks, "Music", NoCovers, "?", r);
-    ASSERT_EQ(r.Added.size(), 3u);
-    for (const AddedSong& a : r.Added) {
-        const TSong& song = s.Artists[std::size_t(a.Artist)].Albums[std::size_t(a.Album)].Songs[std::size_t(a.Song)];
-        EXPECT_EQ(a.DurationMs, song.Title == "One" ? 1000u : song.Title == "Two" ? 2000u : 0u) << song.Title;
-        // The catalog keeps them for the extended playlists.
+    ASSERT_EQ(s.ArtistCount, 1);
+    const TAlbum& album = s.Artists[0].Albums[0];
+    ASSERT_EQ(album.SongCount, 3);
+    // The catalog keeps them for the extended playlists.
+    for (const TSong& song : album.Songs)
         EXPECT_EQ(song.DurationMs, song.Title == "One" ? 1000 : song.Title == "Two" ? 2000 : UnknownDuration)
             << song.Title;
+}
+
+// Where one track goes, from its tags or else its file name and folder.
+TEST(ImportRules, ResolveTrackTakesTagsElseNames)
+{
+    struct Case {
+        const char* what;
+        TrackInfo track;
+        TrackNames names;
+    };
+    auto track = [](const char* file, const char* albumArtist, const char* artist, const char* album,
+                    const char* title) {
+        TrackInfo t;
+        t.FileName = file;
+        t.AlbumArtist = albumArtist;
+        t.Artist = artist;
+        t.Album = album;
+        t.Title = title;
+        return t;
+    };
+    const Case cases[] = {
+        {"every tag", track("f/a.mp3", "AA", "A", "B", "T"), {"AA", "B", "T"}},
+        {"no album artist", track("f/a.mp3", "", "A", "B", "T"), {"A", "B", "T"}},
+        {"blank album artist", track("f/a.mp3", "  ", "A", "B", "T"), {"A", "B", "T"}},
+        {"no artist at all", track("f/a.mp3", "", "", "B", "T"), {"?", "B", "T"}},
+        {"no album: the folder", track("x/y/03 Song.mp3", "A", "", "", ""), {"A", "y", "Song"}},
+        {"no album in the album directory", track("Song.mp3", "A", "", "", ""), {"A", "Music", "Song"}},
+        {"markup in tags and names",
+         track("<f>/a.mp3", "<A>", "", "", "<T>"),
+         {"&lt;A&gt;", "&lt;f&gt;", "&lt;T&gt;"}},
+    };
+    for (const Case& c : cases) {
+        const TrackNames n = ResolveTrack(c.track, "Music", "?");
+        EXPECT_EQ(n.Artist, c.names.Artist) << c.what;
+        EXPECT_EQ(n.Album, c.names.Album) << c.what;
+        EXPECT_EQ(n.Title, c.names.Title) << c.what;
     }
 }
 

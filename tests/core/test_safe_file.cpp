@@ -138,7 +138,7 @@ TEST(SafeFile, FilesTheUserMayNotWriteAreRefusedAndLeftAlone)
             if (ErrorOf([&] { SaveAlbumFile(s, album); }) != s.T(TextId::FileError))
                 return 1;
             // Refused even when it holds the bytes already: the rights say no.
-            if (ErrorOf([&] { WriteBytesFile(page, "old page", 8); }) != "Cannot create file " + page)
+            if (WriteFile(page, "old page", WriteOptions{}) != WriteStatus::NotWritable)
                 return 2;
             if (ErrorOf([&] { WriteWebAlbum(s, dir / "index.htm"); }) != "Cannot create file " + page)
                 return 3;

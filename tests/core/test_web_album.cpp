@@ -15,6 +15,7 @@
 #include "core/catalog.h"
 #include "core/errors.h"
 #include "core/paths.h"
+#include "core/safe_file.h"
 #include "core/texts.h"
 #include "core/web_album.h"
 #include "support/app_error.h"
@@ -664,10 +665,14 @@ TEST_F(SiteDir, WriteFailureIsReportedNotTruncatedSilently)
 
     // The same limit on a bare file write.
     FileSizeLimit tiny(10);
-    ExpectAppError("Stream write error", [&] { WriteBytesFile((dir / "big").string(), AlbumIconBytes, AlbumIconSize); });
+    EXPECT_EQ(WriteFile((dir / "big").string(),
+                        std::string_view(reinterpret_cast<const char*>(AlbumIconBytes), AlbumIconSize),
+                        WriteOptions{}),
+              WriteStatus::WriteFailed);
+    EXPECT_FALSE(fs::exists(dir / "big"));
 }
 
-TEST_F(SiteDir, FileServiceWritesCrLfAfterEveryLine)
+TEST(SiteBytes, CrLfAfterEveryLine)
 {
     struct Case {
         Lines lines;
@@ -679,8 +684,9 @@ TEST_F(SiteDir, FileServiceWritesCrLfAfterEveryLine)
         {{std::string("x\0y", 3)}, std::string("x\0y\r\n", 5)},
     };
     for (const Case& c : cases) {
-        WriteLinesFile((dir / "f").string(), c.lines);
-        EXPECT_EQ(ReadBytes(dir / "f"), c.bytes);
+        std::string bytes;
+        AppendLines(bytes, c.lines);
+        EXPECT_EQ(bytes, c.bytes);
     }
 }
 

@@ -134,9 +134,11 @@ TEST(MusicImport, FixtureGivesTheCatalogOfItsTags)
     EXPECT_EQ(r.AlbumsAdded, 10);
     EXPECT_EQ(r.SongsAdded, 214);
     EXPECT_EQ(r.FirstNewArtist, 0);
-    ASSERT_EQ(r.Added.size(), 214u);
-    for (const AddedSong& a : r.Added)
-        EXPECT_GT(a.DurationMs, 0u);
+    for (std::size_t a = 0; a < ArtistTotal(s); ++a)
+        for (std::size_t b = 0; b < AlbumTotal(s.Artists[a]); ++b)
+            for (std::size_t k = 0; k < SongTotal(s.Artists[a].Albums[b]); ++k)
+                EXPECT_GT(s.Artists[a].Albums[b].Songs[k].DurationMs, 0)
+                    << s.Artists[a].Albums[b].Songs[k].FileName;
 
     EXPECT_EQ(ImportSummaryLines(r, LangEnglish),
               (std::vector<std::string>{"Added artists: 10, albums: 10, songs: 214.", "Files skipped: 5."}));
