@@ -37,6 +37,9 @@ check_files() {
 
 sorted() { grep -v '^$' "$1" | sort > "$1.sorted"; echo "$1.sorted"; }
 
+# The words of standard input, one a line, each once.
+words() { tr -s ' \n' '\n\n' | grep -v '^$' | sort -u; }
+
 # The value of KEY in the [Desktop Entry] group.
 entry() { sed -n "s/^$2=//p" "$1" | head -n 1; }
 
@@ -139,7 +142,7 @@ lintian)
   # Every override has its reason: a comment line right above it.
   awk '/^#/ { reason = 1; next } /^[^#[:space:]]/ { if (!reason) { print; bad = 1 } reason = 0 }
        END { exit bad }' "$source/packaging/lintian-overrides" || fail "an override without its reason"
-  lintian --pedantic -I --no-tag-display-limit --allow-root --fail-on none "$deb" > "$dir/lintian.txt" ||
+  lintian --pedantic -I --tag-display-limit 0 --allow-root --fail-on none "$deb" > "$dir/lintian.txt" ||
     fail "lintian did not run"
   cat "$dir/lintian.txt"
   ! grep -E '^(E|W): ' "$dir/lintian.txt" || fail "lintian reports errors or warnings"
@@ -180,8 +183,8 @@ manual)
       # Every word --help prints, headings aside, is in the manual.
       env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=$lang "$tool" --help > "$dir/help.txt" || fail "$name --help"
       [ $lang = en ] || grep -q '^Запуск: ' "$dir/help.txt" || fail "$name --help is not in Russian"
-      echo "$text" | tr -s ' \n' '\n\n' | sort -u > "$dir/manual-words.txt"
-      missing=$(sed -E 's/^(Usage|Запуск)://; /^[^ ].*:$/d' "$dir/help.txt" | tr -s ' \n' '\n\n' | sort -u |
+      echo "$text" | words > "$dir/manual-words.txt"
+      missing=$(sed -E 's/^(Usage|Запуск)://; /^[^ ].*:$/d' "$dir/help.txt" | words |
                 comm -23 - "$dir/manual-words.txt" | tr '\n' ' ')
       [ -z "$missing" ] || fail "$page lacks words of $name --help: $missing"
     done
