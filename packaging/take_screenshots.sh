@@ -16,9 +16,9 @@ display=${SCREENSHOT_DISPLAY:-:8}
 work=$(mktemp -d)
 xvfb= app=
 cleanup() {
-  [ -z "$app" ] || kill "$app" 2>/dev/null || true
+  [ -z "$app" ] || { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; } || true
   [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
+  rm -rf "$work" 2>/dev/null || true
 }
 trap cleanup EXIT
 mkdir -p "$out" "$work/album" "$work/home"
@@ -37,8 +37,24 @@ window=$(xdotool search --sync --onlyvisible --name 'example\.mal' | head -n 1)
 sleep 2  # the lists fill once the event loop runs
 import -window "$window" -strip "$out/main-window.png"
 
+kill "$app"
+wait "$app" 2>/dev/null || true
+app=
+
+# The site, in a browser on the same display: the artist opened in the list and
+# its first album shown beside it (the points are where the example's names lie
+# with Debian's fonts at this size).
 "$build/tools/musalbum-build" "$work/album/example.mal" "$work/album/index.htm"
-chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1024,640 \
-  --screenshot="$work/web-album.png" "file://$work/album/index.htm" >/dev/null 2>&1
-convert "$work/web-album.png" -strip "$out/web-album.png"
+chromium --no-sandbox --disable-gpu --kiosk --no-first-run --window-position=0,0 --window-size=1024,640 \
+  --user-data-dir="$work/browser" "file://$work/album/index.htm" >/dev/null 2>&1 &
+app=$!
+xdotool search --sync --onlyvisible --class chromium >/dev/null
+sleep 4
+xdotool mousemove 64 161 click 1
+sleep 1
+xdotool mousemove 147 183 click 1
+sleep 1.5
+xdotool mousemove 1000 600
+sleep 0.5
+import -window root -crop 1024x400+0+0 +repage -strip "$out/web-album.png"
 echo "$out/main-window.png $out/web-album.png"
