@@ -53,12 +53,11 @@ const Item HelpOption = {{"-h, --help", "-h, --help"},
 const Item VersionOption = {
     {"--version", "--version"},
     {"показать имя и версию программы и выйти", "print the program's name and version and exit"}};
-const Item LangOption = {
-    {"--lang en|ru", "--lang en|ru"},
-    {"язык сообщений и этой справки: en — английский, ru — русский; без параметра — язык "
-     "LC_ALL, LC_MESSAGES или LANG",
-     "the language of the messages and of this help: en English, ru Russian; without it, "
-     "the language of LC_ALL, LC_MESSAGES or LANG"}};
+const Item LangOption = {{"--lang en|ru", "--lang en|ru"},
+                         {"язык сообщений и --help: en — английский, ru — русский; без параметра — язык "
+                          "LC_ALL, LC_MESSAGES или LANG",
+                          "the language of the messages and of --help: en English, ru Russian; without it, "
+                          "the language of LC_ALL, LC_MESSAGES or LANG"}};
 const Item WrongLine = {{"2", "2"}, {"неверная командная строка", "the command line is wrong"}};
 
 const Page Pages[] = {
@@ -72,10 +71,10 @@ const Page Pages[] = {
        "Opens the program's window: a catalog of music (artists, their albums, each album's songs) and the "
        "look of the web site the program writes from it into the album directory. With ALBUM_FILE (.mal), "
        "opens it as the command File, Open does; an album file dropped onto the window does the same."},
-      {"Язык окна — язык рабочего стола; эта справка говорит на языке LC_ALL, LC_MESSAGES или LANG. "
+      {"Язык окна — язык рабочего стола; --help выводится на языке LC_ALL, LC_MESSAGES или LANG. "
        "Программа принимает и общие параметры программ Qt (например, -platform или -style); \"--\" "
        "заканчивает параметры.",
-       "The window speaks the desktop's language; this help speaks that of LC_ALL, LC_MESSAGES or LANG. "
+       "The window speaks the desktop's language; --help speaks that of LC_ALL, LC_MESSAGES or LANG. "
        "The program also takes the options every Qt program takes (such as -platform or -style); \"--\" "
        "ends the options."}},
      {{{"ФАЙЛ_АЛЬБОМА", "ALBUM_FILE"},

@@ -1,5 +1,6 @@
 // musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--lang en|ru]
 //               [--player on|off] [--extended-playlists on|off]
+// musalbum-build --help | --version   (the help's texts: core/program_help)
 // Opens an album file as the program's Open does and writes its web album, with
 // the index page at INDEX_PAGE. A relative stored album directory is taken
 // against the album file's folder. --player and --extended-playlists override

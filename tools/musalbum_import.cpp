@@ -1,4 +1,5 @@
 // musalbum-import ALBUM_DIR ALBUM_FILE [--extract-covers] [--lang en|ru]
+// musalbum-import --help | --version   (the help's texts: core/program_help)
 // Adds the music at or below ALBUM_DIR to the catalog of ALBUM_FILE by its tags.
 // A missing album file is created with ALBUM_DIR as its album directory; an
 // existing one is opened as the program's Open does and saved as Save does.
