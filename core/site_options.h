@@ -17,13 +17,22 @@ struct SiteOption {
     TextId menuText;                // its check box in the HTML pages menu
     const char* objectName;         // that check box's object name
     const char* flag;               // musalbum-build's --FLAG on|off
+    const char* helpRu;             // what the flag does, in musalbum-build --help and its manual
+    const char* helpEn;
 };
 
 inline constexpr SiteOption SiteOptions[] = {
-    {"PLYR", &SiteOptionValues::PlayerOnPages, TextId::PlayerOnPages, "PlayerOnPages1", "--player"},
+    {"PLYR", &SiteOptionValues::PlayerOnPages, TextId::PlayerOnPages, "PlayerOnPages1", "--player",
+     "плеер на страницах альбомов: on — есть, off — нет; только для этой сборки, файл альбома не меняется",
+     "a player on the album pages: on or off; for this build only, the album file is not changed"},
     {"XM3U", &SiteOptionValues::ExtendedPlaylists, TextId::ExtendedPlaylists, "ExtendedPlaylists1",
-     "--extended-playlists"},
-    {"MODN", &SiteOptionValues::ModernPages, TextId::ModernPages, "ModernPages1", "--modern-pages"},
+     "--extended-playlists",
+     "расширенные плейлисты (.m3u8) рядом с плейлистами .m3u: on — есть, off — нет; только для этой сборки",
+     "extended playlists (.m3u8) beside the .m3u ones: on or off; for this build only"},
+    {"MODN", &SiteOptionValues::ModernPages, TextId::ModernPages, "ModernPages1", "--modern-pages",
+     "страницы для современных браузеров (телефоны, клавиатура, экранные дикторы): on — да, off — нет; только "
+     "для этой сборки",
+     "pages for today's browsers (phones, keyboard, screen readers): on or off; for this build only"},
 };
 inline constexpr std::size_t SiteOptionCount = sizeof SiteOptions / sizeof SiteOptions[0];
 

@@ -17,6 +17,8 @@ PACKAGES=(
   # The desktop files' checks and the Debian package (shlibdeps).
   desktop-file-utils appstream shared-mime-info libglib2.0-bin xdg-utils libfile-mimeinfo-perl
   dpkg-dev
+  # The package held against Debian's checker; its manual pages rendered.
+  lintian man-db
   # bench/run.sh: the calls per site file.
   strace
   # The site's browser tests (tests/browser) and the playlists in real players.

@@ -1,5 +1,5 @@
-// The command line the tools share: --help, --lang en|ru, two file arguments,
-// and options of their own.
+// The command line the tools share: --help, --version, --lang en|ru, two file
+// arguments, and options of their own.
 #pragma once
 #include <cstdio>
 #include <functional>
@@ -9,24 +9,29 @@
 
 namespace musalbum {
 
-enum class CommandLine { Run, Help, Wrong };
+enum class CommandLine { Run, Help, Version, Wrong };
 
 // What a tool's own option handler says of an argument.
 enum class OwnOption { NotMine, Taken, TakenWithValue, Wrong };
 
 // Reads argv into lang and files. `own` sees every argument starting with "--"
-// other than --help and --lang, with the next argument as its possible value
+// other than --help, --version and --lang, with the next argument as its possible value
 // (nullptr when there is none).
 inline CommandLine ReadCommandLine(int argc, char** argv, unsigned char& lang, std::string (&files)[2],
                                    const std::function<OwnOption(const std::string&, const char*)>& own)
 {
+    // --help and --version win over anything wrong, and speak the --lang given
+    // anywhere on the line.
+    CommandLine asked = CommandLine::Run;
+    bool wrong = false;
     int count = 0;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h")
-            return CommandLine::Help;
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (arg == "--lang") {
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            if (asked == CommandLine::Run)
+                asked = arg == "--version" ? CommandLine::Version : CommandLine::Help;
+        } else if (arg == "--lang") {
             std::string value = next ? next : "";
             ++i;
             if (value == "en")
@@ -34,7 +39,7 @@ inline CommandLine ReadCommandLine(int argc, char** argv, unsigned char& lang, s
             else if (value == "ru")
                 lang = LangRussian;
             else
-                return CommandLine::Wrong;
+                wrong = true;
         } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             switch (own(arg, next)) {
             case OwnOption::Taken:
@@ -43,15 +48,18 @@ inline CommandLine ReadCommandLine(int argc, char** argv, unsigned char& lang, s
                 ++i;
                 break;
             default:
-                return CommandLine::Wrong;
+                wrong = true;
             }
         } else if (count < 2) {
             files[count++] = arg;
         } else {
-            return CommandLine::Wrong;
+            wrong = true;
         }
     }
-    return count == 2 && !files[0].empty() && !files[1].empty() ? CommandLine::Run : CommandLine::Wrong;
+    if (asked != CommandLine::Run)
+        return asked;
+    return !wrong && count == 2 && !files[0].empty() && !files[1].empty() ? CommandLine::Run
+                                                                          : CommandLine::Wrong;
 }
 
 }  // namespace musalbum

@@ -1,5 +1,6 @@
 // musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--lang en|ru]
 //               [--player on|off] [--extended-playlists on|off]
+// musalbum-build --help | --version   (the help's texts: core/program_help)
 // Opens an album file as the program's Open does and writes its web album, with
 // the index page at INDEX_PAGE. A relative stored album directory is taken
 // against the album file's folder. --player and --extended-playlists override
@@ -14,6 +15,7 @@
 
 #include "core/album_file.h"
 #include "core/errors.h"
+#include "core/program_help.h"
 #include "core/site_options.h"
 #include "core/texts.h"
 #include "core/web_album.h"
@@ -23,14 +25,19 @@ using namespace musalbum;
 
 namespace {
 
-const char* const UsageText =
-    "usage: musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--lang en|ru]\n"
-    "                      [--player on|off] [--extended-playlists on|off]\n";
-
-int Usage()
+// On standard error, in the interface language.
+int Usage(unsigned char lang)
 {
-    std::fputs(UsageText, stderr);
+    std::string text = WrongUsageText(Program::Build, lang);
+    std::fwrite(text.data(), 1, text.size(), stderr);
     return 2;
+}
+
+// --help and --version: on standard output.
+int Print(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
 }
 
 int Fail(const std::string& message)
@@ -67,12 +74,12 @@ int main(int argc, char** argv)
             }
             return OwnOption::TakenWithValue;
         });
-    if (line == CommandLine::Help) {
-        std::fputs(UsageText, stdout);
-        return 0;
-    }
+    if (line == CommandLine::Help)
+        return Print(HelpText(Program::Build, lang));
+    if (line == CommandLine::Version)
+        return Print(VersionText(Program::Build, MUSALBUM_VERSION));
     if (line == CommandLine::Wrong)
-        return Usage();
+        return Usage(lang);
 
     // The catalog lives until the process ends: freeing a large one record by
     // record only delays the exit (the system takes the memory back at once).

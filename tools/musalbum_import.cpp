@@ -1,4 +1,5 @@
 // musalbum-import ALBUM_DIR ALBUM_FILE [--extract-covers] [--lang en|ru]
+// musalbum-import --help | --version   (the help's texts: core/program_help)
 // Adds the music at or below ALBUM_DIR to the catalog of ALBUM_FILE by its tags.
 // A missing album file is created with ALBUM_DIR as its album directory; an
 // existing one is opened as the program's Open does and saved as Save does.
@@ -11,6 +12,7 @@
 
 #include "core/album_file.h"
 #include "core/errors.h"
+#include "core/program_help.h"
 #include "core/music_import.h"
 #include "core/paths.h"
 #include "core/texts.h"
@@ -20,13 +22,19 @@ using namespace musalbum;
 
 namespace {
 
-const char* const UsageText =
-    "usage: musalbum-import ALBUM_DIR ALBUM_FILE [--extract-covers] [--lang en|ru]\n";
-
-int Usage()
+// On standard error, in the interface language.
+int Usage(unsigned char lang)
 {
-    std::fputs(UsageText, stderr);
+    std::string text = WrongUsageText(Program::Import, lang);
+    std::fwrite(text.data(), 1, text.size(), stderr);
     return 2;
+}
+
+// --help and --version: on standard output.
+int Print(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
 }
 
 void PrintLine(std::FILE* to, const std::string& line)
@@ -48,12 +56,12 @@ int main(int argc, char** argv)
         options.ExtractCovers = true;
         return OwnOption::Taken;
     });
-    if (line == CommandLine::Help) {
-        std::fputs(UsageText, stdout);
-        return 0;
-    }
+    if (line == CommandLine::Help)
+        return Print(HelpText(Program::Import, lang));
+    if (line == CommandLine::Version)
+        return Print(VersionText(Program::Import, MUSALBUM_VERSION));
     if (line == CommandLine::Wrong)
-        return Usage();
+        return Usage(lang);
     const std::string& folder = args[0];
     const std::string& albumFile = args[1];
 

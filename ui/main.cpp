@@ -1,5 +1,8 @@
 // The program's entry: the application, its main window and the message loop.
 #include <cstdio>
+#include <string>
+
+#include "core/program_help.h"
 
 #include "application.h"
 #include "musalbum.h"
@@ -8,9 +11,13 @@
 int main(int argc, char** argv)
 {
     using musalbum::StartArguments;
-    // The usage is printed before Qt starts, so it needs no display.
-    if (musalbum::ParseStartArguments({argv + 1, argv + argc}).kind == StartArguments::Help) {
-        std::fputs(musalbum::UsageText().c_str(), stdout);
+    // The help and the version are printed before Qt starts, so they need no display.
+    StartArguments::Kind asked = musalbum::ParseStartArguments({argv + 1, argv + argc}).kind;
+    if (asked == StartArguments::Help || asked == StartArguments::Version) {
+        std::string text = asked == StartArguments::Help
+                               ? musalbum::HelpText()
+                               : musalbum::VersionText(musalbum::Program::Window, MUSALBUM_VERSION);
+        std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -18,7 +25,7 @@ int main(int argc, char** argv)
     // Qt has taken its own options out of argv; the rest stay bytes as given.
     StartArguments start = musalbum::ParseStartArguments({argv + 1, argv + argc});
     if (start.kind != StartArguments::Run) {
-        std::fputs(musalbum::UsageText().c_str(), stderr);
+        std::fputs(musalbum::WrongUsageText().c_str(), stderr);
         return 2;
     }
     musalbum::TRiderAzovu window;

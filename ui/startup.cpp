@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "core/program_help.h"
 #include "core/texts.h"
 #include "musalbum.h"
 #include "platform.h"
@@ -15,8 +16,8 @@ StartArguments ParseStartArguments(const std::vector<std::string>& args)
     for (const std::string& a : args) {
         if (options && a == "--") {
             options = false;
-        } else if (options && (a == "-h" || a == "--help")) {
-            result.kind = StartArguments::Help;
+        } else if (options && (a == "-h" || a == "--help" || a == "--version")) {
+            result.kind = a == "--version" ? StartArguments::Version : StartArguments::Help;
             return result;
         } else if ((options && a.size() > 1 && a[0] == '-') || result.file) {
             result.kind = StartArguments::Wrong;
@@ -27,10 +28,9 @@ StartArguments ParseStartArguments(const std::vector<std::string>& args)
     return result;
 }
 
-std::string UsageText()
-{
-    return Text(TextId::Usage, LocaleLanguage());
-}
+std::string HelpText() { return HelpText(Program::Window, LocaleLanguage()); }
+
+std::string WrongUsageText() { return WrongUsageText(Program::Window, LocaleLanguage()); }
 
 void StartWindow(TRiderAzovu& window, const std::optional<std::string>& file)
 {

@@ -9,17 +9,19 @@ namespace musalbum {
 class TRiderAzovu;
 
 struct StartArguments {
-    enum Kind { Run, Help, Wrong } kind = Run;
+    enum Kind { Run, Help, Version, Wrong } kind = Run;
     std::optional<std::string> file;  // bytes as given
 };
 
 // The arguments after the program's name, once Qt has taken its own. "-h" and
-// "--help" ask for the usage; other options, or a second file, are wrong; "--"
+// "--help" ask for the help, "--version" for the version; other options, or a second file, are wrong; "--"
 // ends the options.
 StartArguments ParseStartArguments(const std::vector<std::string>& args);
 
-// The usage, in the language of the locale (as the command-line tools speak).
-std::string UsageText();
+// The help, and the short usage for a wrong command line, in the language of
+// the locale (as the command-line tools speak).
+std::string HelpText();
+std::string WrongUsageText();
 
 // Shows the window; with a file, opens it as File, Open does once the event
 // loop runs, so that an error box appears over the window. A relative name is

@@ -125,12 +125,54 @@ TEST(BuildTool, WrongArgumentsShowTheUsage)
     for (const auto& args : cases) {
         ToolRun r = RunBuildTool(args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err.rfind("usage: musalbum-build", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind("Usage: musalbum-build", 0), 0u) << r.err;
     }
     ToolRun help = RunBuildTool({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: musalbum-build", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: musalbum-build", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
+}
+
+// --help explains every option in the interface language (--lang anywhere on
+// the line, else the locale), even beside wrong arguments; --version needs
+// nothing else; a wrong line says where the help is.
+TEST(BuildTool, HelpAndVersion)
+{
+    const std::string english = "Usage: musalbum-build ALBUM_FILE INDEX_PAGE [OPTION]...\n";
+    const std::string russian = "Запуск: musalbum-build ФАЙЛ_АЛЬБОМА ГЛАВНАЯ_СТРАНИЦА [ПАРАМЕТР]...\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> locale;
+        const std::string& first;
+    } cases[] = {
+        {{"--help"}, {}, english},
+        {{"-h"}, {{"LANG", "ru_RU.UTF-8"}}, russian},
+        {{"--help", "--lang", "ru"}, {}, russian},
+        {{"--lang", "en", "--help"}, {{"LC_ALL", "ru_RU.UTF-8"}}, english},
+        {{"a.mal", "--help", "--no-such-option", "x", "y"}, {{"LC_MESSAGES", "ru_RU"}}, russian},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = RunBuildTool(c.args, c.locale);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.substr(0, c.first.size()), c.first) << r.out;
+        for (const char* option :
+             {"--album-dir", "--player", "--extended-playlists", "--lang", "--help", "--version"})
+            EXPECT_NE(r.out.find(option), std::string::npos) << option << " missing from\n" << r.out;
+        const char* example = "    musalbum-build ~/Music/music.mal";
+        EXPECT_NE(r.out.find(example), std::string::npos) << r.out;
+    }
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--version"}, {"a.mal", "--version", "--help"}}) {
+        ToolRun version = RunBuildTool(args);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "musalbum-build " MUSALBUM_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
+    ToolRun wrong = RunBuildTool({"a.mal"}, {{"LANG", "ru_RU.UTF-8"}});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, russian + "Подробнее: musalbum-build --help\n");
 }
 TEST(BuildTool, WritesTheExampleAlbumWhereItLiesSilently)
 {

@@ -6,6 +6,8 @@
 #   desktop_test.sh mime PREFIX FILE TYPE     FILE is of TYPE with PREFIX's MIME package, not without
 #   desktop_test.sh program PREFIX            the installed programs start and take arguments
 #   desktop_test.sh package BUILD DIR LIST    a .deb built in DIR holds every file of LIST
+#   desktop_test.sh lintian DIR SOURCE        Debian's checker finds no error or warning in DIR's .deb
+#   desktop_test.sh manual DIR BUILD          each manual page renders and says what --help says
 set -eu
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -35,6 +37,9 @@ check_files() {
 
 sorted() { grep -v '^$' "$1" | sort > "$1.sorted"; echo "$1.sorted"; }
 
+# The words of standard input, one a line, each once.
+words() { tr -s ' \n' '\n\n' | grep -v '^$' | sort -u; }
+
 # The value of KEY in the [Desktop Entry] group.
 entry() { sed -n "s/^$2=//p" "$1" | head -n 1; }
 
@@ -52,7 +57,7 @@ validate)
   metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml)
   desktop-file-validate "$desktop" || fail "desktop-file-validate"
   # --no-net: nothing is fetched; any warning or error fails.
-  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+  appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli validate"
   id=$(basename "$desktop" .desktop)
   grep -q "<id>$id</id>" "$metainfo" || fail "metainfo id is not $id"
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "launchable"
@@ -130,6 +135,60 @@ package)
   dpkg-deb -x "$deb" "$dir/root"
   check_files "$dir/root/usr" "$list"
   [ -z "$(cd "$dir/root" && find . -type f ! -path './usr/*')" ] || fail "files outside /usr"
+  ;;
+lintian)
+  dir=$2 source=$3
+  deb=$(ls "$dir"/*.deb)
+  # Every override has its reason: a comment line right above it.
+  awk '/^#/ { reason = 1; next } /^[^#[:space:]]/ { if (!reason) { print; bad = 1 } reason = 0 }
+       END { exit bad }' "$source/packaging/lintian-overrides" || fail "an override without its reason"
+  lintian --pedantic -I --tag-display-limit 0 --allow-root --fail-on none "$deb" > "$dir/lintian.txt" ||
+    fail "lintian did not run"
+  cat "$dir/lintian.txt"
+  ! grep -E '^(E|W): ' "$dir/lintian.txt" || fail "lintian reports errors or warnings"
+  # The hardening and the stripping, which lintian only notes.
+  ! grep -E '^I: .*(hardening-no-|binary-has-unneeded-section|unused-override|mismatched-override)' \
+    "$dir/lintian.txt" || fail "lintian notes missing hardening or stripping, or a stale override"
+  # The changelog's newest entry is the package's version, and the metainfo's newest release.
+  version=$(dpkg-deb -f "$deb" Version)
+  top=$(sed -n '1s/^musalbum (\([^)]*\)).*/\1/p' "$source/packaging/changelog")
+  [ "$top" = "$version" ] || fail "the changelog's newest entry is $top, the package's $version"
+  dpkg-deb -x "$deb" "$dir/lintian-root"
+  zcat "$dir/lintian-root/usr/share/doc/musalbum/changelog.gz" | cmp - "$source/packaging/changelog" ||
+    fail "packaged changelog"
+  grep -q "<release version=\"$version\"" "$dir"/lintian-root/usr/share/metainfo/*.metainfo.xml ||
+    fail "no release $version in the metainfo"
+  ;;
+manual)
+  dir=$2 build=$3
+  root=$dir/manual-root
+  rm -rf "$root"
+  dpkg-deb -x "$(ls "$dir"/*.deb)" "$root"
+  version=$(dpkg-deb -f "$(ls "$dir"/*.deb)" Version)
+  for program in "$root"/usr/bin/*; do
+    name=$(basename "$program")
+    tool=$build/$name
+    [ -x "$tool" ] || tool=$build/tools/$name
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$tool" --version) || fail "$name --version exits non-zero"
+    [ "$out" = "$name $version" ] || fail "$name --version says: $out"
+    for lang in en ru; do
+      page=$root/usr/share/man/man1/$name.1.gz
+      [ $lang = en ] || page=$root/usr/share/man/$lang/man1/$name.1.gz
+      [ -f "$page" ] || fail "no manual $page"
+      # No hyphenation or justification: the words stay as they are.
+      text=$(LC_ALL=C.UTF-8 MANWIDTH=100 man --warnings --nh --nj -l "$page" 2> "$dir/man-warnings.txt") ||
+        fail "man -l $page"
+      [ ! -s "$dir/man-warnings.txt" ] || fail "$page: $(cat "$dir/man-warnings.txt")"
+      echo "$text" | grep -q "^ *$name - " || fail "$page has no NAME line"
+      # Every word --help prints, headings aside, is in the manual.
+      env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=$lang "$tool" --help > "$dir/help.txt" || fail "$name --help"
+      [ $lang = en ] || grep -q '^Запуск: ' "$dir/help.txt" || fail "$name --help is not in Russian"
+      echo "$text" | words > "$dir/manual-words.txt"
+      missing=$(sed -E 's/^(Usage|Запуск)://; /^[^ ].*:$/d' "$dir/help.txt" | words |
+                comm -23 - "$dir/manual-words.txt" | tr '\n' ' ')
+      [ -z "$missing" ] || fail "$page lacks words of $name --help: $missing"
+    done
+  done
   ;;
 *)
   fail "unknown check $1"

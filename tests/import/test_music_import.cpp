@@ -375,7 +375,7 @@ TEST(ImportTool, FailuresLeaveTheAlbumFile)
         ToolRun r = RunTool(c.command, dir);
         EXPECT_EQ(r.status, c.status) << c.command;
         if (c.status == 2) {
-            EXPECT_EQ(r.err.rfind("usage: musalbum-import", 0), 0u) << r.err;
+            EXPECT_EQ(r.err.rfind("Usage: musalbum-import", 0), 0u) << r.err;
         } else {
             EXPECT_EQ(r.err, c.err) << c.command;
         }
