@@ -103,6 +103,11 @@ const char* const Texts[TextCount][2] = {
     /* 77 */ {"Не хватает памяти, чтобы открыть файл. Открытый альбом не изменился.",
               "Not enough memory to open the file. The open album is unchanged."},
     /* 78 */ {"Цвет...", "Color..."},
+    /* 79 */ {"Не сохранять", "Discard"},
+    /* 80 */ {"Сохранить изменения в «%1»?", "Save changes to %1?"},
+    /* 81 */ {"Без имени", "Untitled"},
+    /* 82 */ {"Вернуть удалённое", "Undo"},
+    /* 83 */ {"Не хватает памяти, чтобы выполнить команду.", "Not enough memory to finish the command."},
 };
 
 std::string Text(TextId id, unsigned char lang)

@@ -89,10 +89,16 @@ enum class TextId : int {
     PlayAllExtended = 76,
     OutOfMemory = 77,
     ColorButton = 78,
+    // Closing with unsaved changes, and undoing a delete.
+    Discard = 79,
+    SaveChanges = 80,  // %1: the album file's name
+    Untitled = 81,
+    Undo = 82,
+    OutOfMemoryCommand = 83,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 79;
+constexpr int TextCount = 84;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

@@ -21,9 +21,10 @@ StartArguments ParseStartArguments(const std::vector<std::string>& args);
 // The usage, in the language of the locale (as the command-line tools speak).
 std::string UsageText();
 
-// Shows the window; with a file, opens it as File, Open does once the event
-// loop runs, so that an error box appears over the window. A relative name is
-// taken from the current directory as it is now.
+// Shows the window; with a file, opens it as File, Open does (the current
+// directory moving to its folder) once the event loop runs, so that an error box
+// appears over the window. A relative name is taken from the current directory
+// as it is now.
 void StartWindow(TRiderAzovu& window, const std::optional<std::string>& file);
 
 }  // namespace musalbum
