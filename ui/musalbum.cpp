@@ -223,7 +223,7 @@ void TRiderAzovu::CreateMenus()
     item(File1, Directory1, "Directory1");
     item(File1, Save1, "Save1");
     item(File1, Saveas1, "Saveas1");
-    File1->addSeparator();
+    File1->addSeparator()->setObjectName("N3");
     item(File1, Exit1, "Exit1");
     menu(Artist1, "Artist1");
     item(Artist1, New1, "New1");
@@ -234,7 +234,7 @@ void TRiderAzovu::CreateMenus()
     item(Album1, Delete2, "Delete2");
     item(Album1, Image1, "Image1");
     item(Album1, Import1, "Import1");
-    Album1->addSeparator();
+    Album1->addSeparator()->setObjectName("N4");
     item(Album1, Undo1, "Undo1");
     Undo1->setEnabled(false);
     menu(Song1, "Song1");
