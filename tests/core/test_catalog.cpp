@@ -268,7 +268,8 @@ TEST(Catalog, InsertPutsARemovedEntryBackInItsPlace)
                     EXPECT_EQ(s.Artists[a].Albums[b].Name, before.Artists[a].Albums[b].Name);
                     ASSERT_EQ(s.Artists[a].Albums[b].SongCount, before.Artists[a].Albums[b].SongCount);
                     for (std::size_t n = 0; n < s.Artists[a].Albums[b].SongCount; ++n)
-                        EXPECT_EQ(s.Artists[a].Albums[b].Songs[n].Title, before.Artists[a].Albums[b].Songs[n].Title);
+                        EXPECT_EQ(s.Artists[a].Albums[b].Songs[n].Title,
+                                  before.Artists[a].Albums[b].Songs[n].Title);
                 }
             }
         };
