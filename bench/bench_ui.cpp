@@ -28,6 +28,7 @@
 #include "core/texts.h"
 #include "musalbum.h"
 #include "platform.h"
+#include "support/scripted_dialogs.h"
 
 using namespace musalbum;
 using namespace musalbum::bench;

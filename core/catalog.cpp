@@ -112,6 +112,40 @@ void RemoveSong(State& s, std::int32_t a, std::int32_t b, std::int32_t k)
         album.Songs.erase(album.Songs.begin() + k);
 }
 
+namespace {
+
+// Inserts at k, clamped to the slots in use; slots past them (a cancelled song)
+// are dropped first.
+template <class T>
+void InsertAt(std::vector<T>& slots, std::size_t used, std::int32_t k, T&& entry)
+{
+    slots.resize(used);
+    const std::size_t at = std::min(static_cast<std::size_t>(std::max(k, 0)), used);
+    slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+}
+
+}  // namespace
+
+void InsertArtist(State& s, std::int32_t k, TArtist&& artist)
+{
+    InsertAt(s.Artists, ArtistTotal(s), k, std::move(artist));
+    s.ArtistCount = static_cast<std::int32_t>(s.Artists.size());
+}
+
+void InsertAlbum(State& s, std::int32_t a, std::int32_t k, TAlbum&& album)
+{
+    TArtist& artist = s.Artists[static_cast<std::size_t>(a)];
+    InsertAt(artist.Albums, AlbumTotal(artist), k, std::move(album));
+    artist.AlbumCount = static_cast<std::uint8_t>(artist.Albums.size());
+}
+
+void InsertSong(State& s, std::int32_t a, std::int32_t b, std::int32_t k, TSong&& song)
+{
+    TAlbum& album = s.Artists[static_cast<std::size_t>(a)].Albums[static_cast<std::size_t>(b)];
+    InsertAt(album.Songs, SongTotal(album), k, std::move(song));
+    album.SongCount = static_cast<std::uint8_t>(album.Songs.size());
+}
+
 bool NameLess(const std::string& a, const std::string& b)
 {
     // std::char_traits<char> compares as unsigned char, shorter first on a prefix.

@@ -113,6 +113,10 @@ void RemoveAlbum(State& s, std::int32_t a, std::int32_t k);
 void ReserveSong(State& s, std::int32_t a, std::int32_t b, const std::string& fileName);
 void CommitSong(State& s, std::int32_t a, std::int32_t b, const std::string& title);
 void RemoveSong(State& s, std::int32_t a, std::int32_t b, std::int32_t k);
+// A removed entry back at index k, those from k on moving one down (undo).
+void InsertArtist(State& s, std::int32_t k, TArtist&& artist);
+void InsertAlbum(State& s, std::int32_t a, std::int32_t k, TAlbum&& album);
+void InsertSong(State& s, std::int32_t a, std::int32_t b, std::int32_t k, TSong&& song);
 
 // Byte-wise unsigned comparison, shorter first on a common prefix.
 bool NameLess(const std::string& a, const std::string& b);

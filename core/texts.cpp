@@ -103,12 +103,17 @@ const char* const Texts[TextCount][2] = {
     /* 77 */ {"Не хватает памяти, чтобы открыть файл. Открытый альбом не изменился.",
               "Not enough memory to open the file. The open album is unchanged."},
     /* 78 */ {"Цвет...", "Color..."},
-    /* 79 */ {"Страницы для современных браузеров", "Pages for today's browsers"},
-    /* 80 */ {"Исполнители и альбомы", "Artists and albums"},
-    /* 81 */ {"Плейлист:", "Playlist:"},
-    /* 82 */ {"Все композиции", "All songs"},
-    /* 83 */ {"Предыдущая композиция", "Previous song"},
-    /* 84 */ {"Следующая композиция", "Next song"},
+    /* 79 */ {"Не сохранять", "Discard"},
+    /* 80 */ {"Сохранить изменения в «%1»?", "Save changes to %1?"},
+    /* 81 */ {"Без имени", "Untitled"},
+    /* 82 */ {"Вернуть удалённое", "Undo"},
+    /* 83 */ {"Не хватает памяти, чтобы выполнить команду.", "Not enough memory to finish the command."},
+    /* 84 */ {"Страницы для современных браузеров", "Pages for today's browsers"},
+    /* 85 */ {"Исполнители и альбомы", "Artists and albums"},
+    /* 86 */ {"Плейлист:", "Playlist:"},
+    /* 87 */ {"Все композиции", "All songs"},
+    /* 88 */ {"Предыдущая композиция", "Previous song"},
+    /* 89 */ {"Следующая композиция", "Next song"},
 };
 
 std::string Text(TextId id, unsigned char lang)

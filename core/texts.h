@@ -89,17 +89,23 @@ enum class TextId : int {
     PlayAllExtended = 76,
     OutOfMemory = 77,
     ColorButton = 78,
+    // Closing with unsaved changes, and undoing a delete.
+    Discard = 79,
+    SaveChanges = 80,  // %1: the album file's name
+    Untitled = 81,
+    Undo = 82,
+    OutOfMemoryCommand = 83,
     // Pages for today's browsers.
-    ModernPages = 79,
-    ArtistsAndAlbums = 80,
-    ArtistPlaylist = 81,
-    AllSongsPlaylist = 82,
-    PreviousSong = 83,
-    NextSong = 84,
+    ModernPages = 84,
+    ArtistsAndAlbums = 85,
+    ArtistPlaylist = 86,
+    AllSongsPlaylist = 87,
+    PreviousSong = 88,
+    NextSong = 89,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 85;
+constexpr int TextCount = 90;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

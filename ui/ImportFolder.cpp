@@ -43,10 +43,7 @@ TImportFolder::TImportFolder(const State& s, const QString& folder, QWidget* par
     layout->addWidget(CheckBox1);
     layout->addSpacing(8);
     layout->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        Accepted = true;
-        accept();
-    });
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -1,5 +1,6 @@
 // The Import folder dialog: which folder is imported, and whether embedded
-// pictures may be written into the music folders as cover files.
+// pictures may be written into the music folders as cover files. exec() tells
+// whether to import.
 #pragma once
 #include <QDialog>
 
@@ -21,8 +22,6 @@ public:
     QCheckBox* CheckBox1 = nullptr;  // write embedded covers
     QPushButton* BitBtn1 = nullptr;  // OK
     QPushButton* BitBtn2 = nullptr;  // Cancel
-
-    bool Accepted = false;
 };
 
 }  // namespace musalbum

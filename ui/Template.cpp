@@ -82,9 +82,11 @@ TForm10::TForm10(State& s, QWidget* parent) : QDialog(parent), state(s)
     FontDialog1Font = QFont(ClassicFontFamily);
     FontDialog1Font.setPixelSize(13);
     FontDialog1Color = QApplication::palette().color(QPalette::WindowText);
+    // PNG and WebP beside the classic types: every browser shows them.
     OpenDialog1.Filter =
-        "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.gif)|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.gif|"
-        "JPEG Image File (*.jpg)|*.jpg;*.jpeg|Gif(*.gif)|*.gif";
+        "All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.gif;*.png;*.webp)|"
+        "*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.gif;*.png;*.webp|"
+        "JPEG Image File (*.jpg)|*.jpg;*.jpeg|Gif(*.gif)|*.gif|PNG (*.png)|*.png|WebP (*.webp)|*.webp";
     OpenDialog1.FileMustExist = true;
     ColorDialog1Color = Qt::black;
 

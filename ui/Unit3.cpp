@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 
 #include "core/paths.h"
@@ -39,6 +41,13 @@ void FilesOnlyModel::ShowFolder(const QModelIndex& folder)
 {
     m_shownFolder = folder;
     invalidateFilter();
+}
+
+QVariant FolderModel::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::ToolTipRole && index.isValid())
+        return filePath(index);
+    return QFileSystemModel::data(index, role);
 }
 
 namespace {
@@ -83,7 +92,7 @@ TForm3::TForm3(State& s, QWidget* owner) : QDialog(owner), state(s)
 
     // The desktop's icons for folders and files, or the style's where it has none.
     m_iconProvider = std::make_unique<QFileIconProvider>();
-    m_folders = new QFileSystemModel(this);
+    m_folders = new FolderModel(this);
     m_folders->setIconProvider(m_iconProvider.get());
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_folders->setReadOnly(true);
@@ -94,6 +103,12 @@ TForm3::TForm3(State& s, QWidget* owner) : QDialog(owner), state(s)
     for (int c = 1; c < m_folders->columnCount(); ++c)
         DirectoryListBox1->hideColumn(c);
     DirectoryListBox1->header()->hide();
+    // Deep folders push their names to the right: the column is as wide as the
+    // names shown, and the list scrolls sideways instead of cutting them.
+    DirectoryListBox1->header()->setStretchLastSection(false);
+    DirectoryListBox1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    DirectoryListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    DirectoryListBox1->setIndentation(U(12));
     DirectoryListBox1->hide();
 
     m_files = new QFileSystemModel(this);
@@ -123,12 +138,20 @@ TForm3::TForm3(State& s, QWidget* owner) : QDialog(owner), state(s)
     connect(DriveComboBox1, &QComboBox::activated, this, &TForm3::DriveComboBox1Click);
     connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TForm3::DirectoryListBox1Change);
-    // The folders load in the background: keep the current folder in sight meanwhile.
-    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-        QString current = CurrentFolder();
-        if (current == path || current.startsWith(path.endsWith('/') ? path : path + '/'))
-            DirectoryListBox1->scrollTo(DirectoryListBox1->currentIndex());
-    });
+    // The folders load and sort in the background, moving the rows: the current
+    // folder is kept in sight meanwhile, until the user scrolls the list.
+    auto follow = [this] {
+        if (m_followCurrent)
+            QTimer::singleShot(0, this, [this] {
+                if (m_followCurrent)
+                    ShowCurrentFolder();
+            });
+    };
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(m_folders, &QAbstractItemModel::layoutChanged, this, follow);
+    connect(m_folders, &QAbstractItemModel::rowsInserted, this, follow);
+    for (QScrollBar* bar : {DirectoryListBox1->verticalScrollBar(), DirectoryListBox1->horizontalScrollBar()})
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { m_followCurrent = false; });
     connect(BitBtn1, &QPushButton::clicked, this, &TForm3::Button2Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm3::Button3Click);
 
@@ -214,11 +237,24 @@ void TForm3::SetFolder(const QString& folder)
         return;
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
         DirectoryListBox1->expand(up);
-    DirectoryListBox1->scrollTo(index);
     if (DirectoryListBox1->currentIndex() == index)
         DirectoryListBox1Change();
     else
         DirectoryListBox1->setCurrentIndex(index);  // the change handler follows
+    ShowCurrentFolder();
+}
+
+void TForm3::ShowCurrentFolder()
+{
+    QModelIndex current = DirectoryListBox1->currentIndex();
+    if (!current.isValid())
+        return;
+    DirectoryListBox1->header()->resizeSections(QHeaderView::ResizeToContents);
+    DirectoryListBox1->scrollTo(current);
+    // The name's start in sight, with its parent's branch line beside it.
+    QScrollBar* sideways = DirectoryListBox1->horizontalScrollBar();
+    const int left = DirectoryListBox1->visualRect(current).left() + sideways->value();
+    sideways->setValue(std::max(0, left - DirectoryListBox1->indentation()));
 }
 
 void TForm3::SetDrive(const QString& root)
@@ -238,7 +274,7 @@ void TForm3::Button1Click()
     DriveComboBox1->show();
     DirectoryListBox1->show();
     FileListBox1->show();
-    DirectoryListBox1->scrollTo(DirectoryListBox1->currentIndex());
+    ShowCurrentFolder();
 }
 
 void TForm3::DriveComboBox1Click(int index)

@@ -2,13 +2,13 @@
 #pragma once
 #include <QDialog>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QMap>
 #include <QSortFilterProxyModel>
 #include <memory>
 #include <string>
 
 class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -32,6 +32,15 @@ protected:
 
 private:
     QPersistentModelIndex m_shownFolder;
+};
+
+// The folder list's model: a folder's whole path as its tooltip, for a name the
+// list cuts short.
+class FolderModel : public QFileSystemModel {
+    Q_OBJECT
+public:
+    using QFileSystemModel::QFileSystemModel;
+    QVariant data(const QModelIndex& index, int role) const override;
 };
 
 class TForm3 : public QDialog {
@@ -68,6 +77,10 @@ public slots:
 
 private:
     void FillDrives();
+    // Scrolls the folder list to its current folder, sideways too, so that the
+    // folder's name shows from its start.
+    void ShowCurrentFolder();
+    bool m_followCurrent = true;
     int DriveIndexOf(const QString& folder) const;
 
     State& state;

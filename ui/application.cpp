@@ -1,9 +1,11 @@
 #include "application.h"
 
 #include <QIcon>
+#include <new>
 #include <unistd.h>
 
 #include "core/errors.h"
+#include "core/texts.h"
 #include "design.h"
 #include "platform.h"
 
@@ -38,6 +40,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         return QApplication::notify(receiver, event);
     } catch (const AppError& e) {
         ReportError(activeWindow(), e.what());
+    } catch (const std::bad_alloc&) {
+        ReportError(activeWindow(), Text(TextId::OutOfMemoryCommand, SystemDialogsLanguage()));
     } catch (const std::exception& e) {
         ReportError(activeWindow(), e.what());
     }

@@ -6,6 +6,8 @@ namespace musalbum {
 
 // The name of the desktop entry, AppStream component and icon.
 constexpr char DesktopId[] = "org.example.RiderAzovu";
+// The file type the desktop gives album files.
+constexpr char AlbumMimeType[] = "application/x-rider-azovu-album";
 
 class TApplication : public QApplication {
 public:

@@ -1,6 +1,10 @@
 #include "musalbum.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QSessionManager>
+#include <QShortcut>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QMimeData>
@@ -77,14 +81,25 @@ void SelectLastItem(QComboBox* c) { SelectItem(c, c->count() - 1); }
 
 TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
 {
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
+    setCentralWidget(new QWidget(this));
     setWindowTitle("RiderAzovu");
     // System menu and close box; no minimise or maximise box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(ClassicFont(13));
+    CreateControls();
+    CreateMenus();
+    ConnectCommands();
+    // Corrected to the real frame once shown; never smaller than the design.
+    resize(ClientSize(OuterWidth, OuterHeight));
+    setMinimumSize(ClientSize(OuterWidth, OuterHeight));
+    setAcceptDrops(true);
+    FormCreate();
+}
 
+void TRiderAzovu::CreateControls()
+{
+    QWidget* central = centralWidget();
     auto button = [&](QPushButton*& b, const char* name, int x, int y, int w, int h) {
         b = new QPushButton(central);
         b->setObjectName(name);
@@ -109,6 +124,9 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
         if (auto* view = qobject_cast<QListView*>(c->view()))
             view->setUniformItemSizes(true);
         Place(c, 136, y, 249, 27);
+        // Keys reach the edit field through the list, which passes them on
+        // past the field's own filters: both are watched.
+        c->installEventFilter(this);
         c->lineEdit()->installEventFilter(this);
         // A file dropped here is meant for the window, not typed into the list.
         c->lineEdit()->setAcceptDrops(false);
@@ -186,8 +204,10 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     setTabOrder(Ren1, Ren2);
     setTabOrder(Ren2, Ren3);
     setTabOrder(Ren3, BitBtn4);
+}
 
-    // Main menu.
+void TRiderAzovu::CreateMenus()
+{
     QMenuBar* bar = menuBar();
     auto menu = [&](QMenu*& m, const char* name) {
         m = bar->addMenu(QString());
@@ -203,6 +223,8 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     item(File1, Directory1, "Directory1");
     item(File1, Save1, "Save1");
     item(File1, Saveas1, "Saveas1");
+    File1->addSeparator()->setObjectName("N3");
+    item(File1, Exit1, "Exit1");
     menu(Artist1, "Artist1");
     item(Artist1, New1, "New1");
     item(Artist1, Delete1, "Delete1");
@@ -212,12 +234,20 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     item(Album1, Delete2, "Delete2");
     item(Album1, Image1, "Image1");
     item(Album1, Import1, "Import1");
+    Album1->addSeparator()->setObjectName("N4");
+    item(Album1, Undo1, "Undo1");
+    Undo1->setEnabled(false);
     menu(Song1, "Song1");
     item(Song1, New3, "New3");
     item(Song1, Delete3, "Delete3");
     menu(Language1, "Language1");
     item(Language1, Russian1, "Russian1");
     item(Language1, English1, "English1");
+    auto* languages = new QActionGroup(this);
+    for (QAction* a : {Russian1, English1}) {
+        a->setCheckable(true);
+        languages->addAction(a);
+    }
     menu(Template1, "Template1");
     item(Template1, Framesize1, "Framesize1");
     item(Template1, Headerframe1, "Headerframe1");
@@ -240,6 +270,26 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     item(N1, Autor1, "Autor1");
     item(N1, Lic1, "Lic1");
 
+    // The desktop's standard keys where there is one.
+    auto keys = [](QAction* a, QKeySequence::StandardKey standard, const QKeySequence& fallback) {
+        QList<QKeySequence> k = QKeySequence::keyBindings(standard);
+        a->setShortcuts(k.isEmpty() ? QList<QKeySequence>{fallback} : k);
+    };
+    keys(Open1, QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
+    keys(Save1, QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
+    keys(Saveas1, QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    keys(Exit1, QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    keys(Undo1, QKeySequence::Undo, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    keys(About1, QKeySequence::HelpContents, QKeySequence(Qt::Key_F1));
+    keys(New1, QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N));
+    New2->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    New3->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    Createwebalbum1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    View2->setShortcut(QKeySequence(Qt::Key_F5));
+    // F10 opens the menu bar's first menu, as on other desktops; the arrows walk on.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(File1->menuAction()); });
+
     // File dialogs.
     OpenDialog1.Filter = "Rider azovu files|*.mal";
     OpenDialog1.DefaultExt = "mal";
@@ -248,8 +298,10 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     SaveDialog1.Filter = "Rider azovu files|*.mal";
     SaveDialog1.DefaultExt = "mal";
     SaveDialog1.OverwritePrompt = true;
+    // With the formats the import reads.
     OpenDialog2.Filter =
-        "Music files|*.mp*; *.wav; *.mid; *.vqf; *.mod; *.voc ; *.m3u; *.s3m|All files|*.*";
+        "Music files|*.mp*; *.wav; *.mid; *.vqf; *.mod; *.voc ; *.m3u; *.s3m; *.flac; *.ogg; *.oga; *.opus; "
+        "*.m4a; *.aac; *.wma; *.ape; *.wv; *.aif; *.aiff|All files|*.*";
     OpenDialog2.FileMustExist = true;
     OpenDialog2.PathMustExist = true;
     SaveDialog2.Save = true;
@@ -257,8 +309,10 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     SaveDialog2.DefaultExt = "htm";
     SaveDialog2.OverwritePrompt = true;
     SaveDialog2.PathMustExist = true;
+}
 
-    // Bindings.
+void TRiderAzovu::ConnectCommands()
+{
     connect(NewBtn, &QPushButton::clicked, this, &TRiderAzovu::New1Click);
     connect(Ren1, &QPushButton::clicked, this, &TRiderAzovu::Ren1Click);
     connect(DelBtn, &QPushButton::clicked, this, &TRiderAzovu::Delete1Click);
@@ -272,19 +326,24 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     connect(BitBtn4, &QPushButton::clicked, this, &TRiderAzovu::Directory1Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TRiderAzovu::Createwebalbum1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TRiderAzovu::BitBtn2Click);
-    // A list changes when the user picks an item or types into its edit field.
+    // A list changes when the user picks an item. What is typed into its edit
+    // field is undone at once and keeps the current item: moving to the first
+    // one would lose the user's place for a stray key.
     connect(ComboBox1, &QComboBox::activated, this, &TRiderAzovu::ComboBox1Change);
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TRiderAzovu::ComboBox1Change);
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TRiderAzovu::ComboBox1KeyUp);
     connect(ComboBox2, &QComboBox::activated, this, &TRiderAzovu::ComboBox2Change);
-    connect(ComboBox2->lineEdit(), &QLineEdit::textEdited, this, &TRiderAzovu::ComboBox2Change);
+    connect(ComboBox2->lineEdit(), &QLineEdit::textEdited, this, &TRiderAzovu::ComboBox2KeyUp);
     connect(ComboBox3, &QComboBox::activated, this, &TRiderAzovu::ComboBox3Change);
-    connect(ComboBox3->lineEdit(), &QLineEdit::textEdited, this, &TRiderAzovu::ComboBox3Change);
+    connect(ComboBox3->lineEdit(), &QLineEdit::textEdited, this, &TRiderAzovu::ComboBox3KeyUp);
+    // The session asks before it ends, as closing does.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TRiderAzovu::CommitData);
 
     connect(Open1, &QAction::triggered, this, &TRiderAzovu::Open1Click);
     connect(Createwebalbum1, &QAction::triggered, this, &TRiderAzovu::Createwebalbum1Click);
     connect(Directory1, &QAction::triggered, this, &TRiderAzovu::Directory1Click);
     connect(Save1, &QAction::triggered, this, &TRiderAzovu::Save1Click);
     connect(Saveas1, &QAction::triggered, this, &TRiderAzovu::Saveas1Click);
+    connect(Exit1, &QAction::triggered, this, &QWidget::close);
     connect(New1, &QAction::triggered, this, &TRiderAzovu::New1Click);
     connect(Delete1, &QAction::triggered, this, &TRiderAzovu::Delete1Click);
     connect(Alphabetically1, &QAction::triggered, this, &TRiderAzovu::Alphabetically1Click);
@@ -294,6 +353,7 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     connect(Import1, &QAction::triggered, this, &TRiderAzovu::Import1Click);
     connect(New3, &QAction::triggered, this, &TRiderAzovu::NewSongClick);
     connect(Delete3, &QAction::triggered, this, &TRiderAzovu::DelSongClick);
+    connect(Undo1, &QAction::triggered, this, &TRiderAzovu::Undo1Click);
     connect(Russian1, &QAction::triggered, this, &TRiderAzovu::Russian1Click);
     connect(English1, &QAction::triggered, this, &TRiderAzovu::English1Click);
     connect(Framesize1, &QAction::triggered, this, &TRiderAzovu::Framesize1Click);
@@ -308,12 +368,6 @@ TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
     connect(About1, &QAction::triggered, this, &TRiderAzovu::About1Click);
     connect(Autor1, &QAction::triggered, this, &TRiderAzovu::Autor1Click);
     connect(Lic1, &QAction::triggered, this, &TRiderAzovu::Lic1Click);
-
-    // Corrected to the real frame once shown.
-    resize(ClientSize(OuterWidth, OuterHeight));
-    installEventFilter(this);
-    setAcceptDrops(true);
-    FormCreate();
 }
 
 TRiderAzovu::~TRiderAzovu()
@@ -379,6 +433,7 @@ void TRiderAzovu::FormCreate()
     for (const SiteOption& o : SiteOptions)
         state.*o.field = false;
     ShowSiteOptions();
+    MarkSaved();
 }
 
 void TRiderAzovu::ReForm()
@@ -399,6 +454,9 @@ void TRiderAzovu::ReForm()
     Open1->setText(t(TextId::Open));
     Save1->setText(t(TextId::Save));
     Saveas1->setText(t(TextId::SaveAs));
+    Exit1->setText(t(TextId::Exit));
+    Undo1->setText(t(TextId::Undo));
+    (state.LangIndex == LangRussian ? Russian1 : English1)->setChecked(true);
     for (QPushButton* b : {Ren1, Ren2, Ren3})
         b->setText(t(TextId::Rename));
     File1->setTitle(t(TextId::File));
@@ -550,37 +608,89 @@ void TRiderAzovu::ComboBox3KeyUp() { SelectItem(ComboBox3, state.CurSong); }
 
 bool TRiderAzovu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-        if (watched == ComboBox1->lineEdit())
+    QComboBox* list = nullptr;
+    for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3})
+        if (c && (watched == c || watched == c->lineEdit()))
+            list = c;
+    if (list && event->type() == QEvent::ShortcutOverride) {
+        // The edit fields take no names, so their own undo and the like give
+        // way to the window's keys.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction* a : findChildren<QAction*>())
+            if (a->isEnabled() && a->shortcuts().contains(pressed)) {
+                key->ignore();
+                return true;
+            }
+    } else if (list && event->type() == QEvent::KeyRelease &&
+               !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        if (list == ComboBox1)
             ComboBox1KeyUp();
-        else if (watched == ComboBox2->lineEdit())
+        else if (list == ComboBox2)
             ComboBox2KeyUp();
-        else if (watched == ComboBox3->lineEdit())
-            ComboBox3KeyUp();
-    } else if (watched == this && event->type() == QEvent::Show && !m_shownOnce) {
-        m_shownOnce = true;
-        PlaceOnScreen();
-        // The window manager tells the frame only after mapping the window.
-        QTimer::singleShot(100, this, [this] { PlaceOnScreen(); });
-    } else if (watched == this && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (DroppedFile(drag->mimeData()))
-            drag->acceptProposedAction();
         else
-            drag->ignore();
-        return true;
-    } else if (watched == this && event->type() == QEvent::Drop) {
-        auto* drop = static_cast<QDropEvent*>(event);
-        std::optional<std::string> file = DroppedFile(drop->mimeData());
-        if (!file) {
-            drop->ignore();
-            return true;
-        }
-        drop->acceptProposedAction();
-        RunCommand(this, [&] { OpenNamedFile(*file); });
-        return true;
+            ComboBox3KeyUp();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TRiderAzovu::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    PlaceOnScreen();
+    // The window manager tells the frame only after mapping the window.
+    QTimer::singleShot(100, this, [this] { PlaceOnScreen(); });
+}
+
+void TRiderAzovu::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TRiderAzovu::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (DroppedFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TRiderAzovu::dropEvent(QDropEvent* event)
+{
+    std::optional<std::string> file = DroppedFile(event->mimeData());
+    if (!file) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    RunCommand(this, [&] { OpenFileFromOutside(*file); });
+}
+
+void TRiderAzovu::closeEvent(QCloseEvent* event)
+{
+    if (m_closeAnswered || MayClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TRiderAzovu::CommitData(QSessionManager& manager)
+{
+    m_closeAnswered = false;
+    if (!HasUnsavedChanges() || !manager.allowsInteraction())
+        return;
+    const bool mayEnd = MayClose();
+    manager.release();
+    if (mayEnd)
+        m_closeAnswered = true;  // the closing that follows asks no more
+    else
+        manager.cancel();
 }
 
 void TRiderAzovu::PlaceOnScreen()
@@ -594,6 +704,7 @@ void TRiderAzovu::PlaceOnScreen()
             client = outer - QSize(m.left() + m.right(), m.top() + m.bottom());
     }
     resize(client);
+    setMinimumSize(client);
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
 }

@@ -17,6 +17,7 @@ class QMimeData;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QSessionManager;
 
 namespace musalbum {
 
@@ -27,8 +28,10 @@ class CatalogList;
 void SelectItem(QComboBox* list, int i);
 void SelectLastItem(QComboBox* list);
 
-// The album file a drag carries: exactly one local file, its path as bytes.
+// The album file a drag carries: exactly one local file that is an album file
+// (by its name, or by what the system's file types make of it), its path as bytes.
 std::optional<std::string> DroppedFile(const QMimeData* data);
+bool IsAlbumFileName(const std::string& path);
 
 class TRiderAzovu : public QMainWindow {
     Q_OBJECT
@@ -74,6 +77,7 @@ public:
     QAction* Directory1 = nullptr;
     QAction* Save1 = nullptr;
     QAction* Saveas1 = nullptr;
+    QAction* Exit1 = nullptr;
     QMenu* Artist1 = nullptr;
     QAction* New1 = nullptr;
     QAction* Delete1 = nullptr;
@@ -83,6 +87,7 @@ public:
     QAction* Delete2 = nullptr;
     QAction* Image1 = nullptr;
     QAction* Import1 = nullptr;
+    QAction* Undo1 = nullptr;  // brings back the last deleted artist, album or song
     QMenu* Song1 = nullptr;
     QAction* New3 = nullptr;
     QAction* Delete3 = nullptr;
@@ -120,6 +125,15 @@ public:
     // Open's steps after the dialog, for a file named by the dialog, the command
     // line or a drop (musalbum_file.cpp).
     void OpenNamedFile(std::string name);
+    // A file named on the command line or dropped: the current directory moves to
+    // its folder, as File, Open's dialog moves it, then OpenNamedFile.
+    void OpenFileFromOutside(std::string name);
+    // The catalog or a setting the album file keeps changed since the last Open
+    // or Save, and Save has something to write.
+    bool HasUnsavedChanges();
+    // Asks "Save changes to NAME?" when there are unsaved changes; false when the
+    // window is to stay open (Cancel, or a Save that failed or was cancelled).
+    bool MayClose();
     // Waits until the catalog an Open replaced is freed.
     void FinishFreeing();
 
@@ -135,6 +149,8 @@ public:
     void ShowNameEntry();
 
     // Artist, album and song helpers (musalbum_catalog.cpp).
+    // Every change of the catalog but a delete: marks it unsaved, forgets the deletes.
+    void CatalogChanged();
     void AddArtist();
     void AddAlb();
     // A file inside the album directory from a file dialog: false when cancelled;
@@ -164,6 +180,7 @@ public slots:
     void NewSongClick();
     void Ren3Click();
     void DelSongClick();
+    void Undo1Click();
     void Directory1Click();
 
     // musalbum_file.cpp
@@ -200,8 +217,43 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void CreateControls();
+    void CreateMenus();
+    void ConnectCommands();
+    // The desktop session ends: asks as closing does, where the session lets it.
+    void CommitData(QSessionManager& manager);
+
+    // Since the last Open or Save: the settings the album file keeps, as bytes,
+    // and whether the catalog changed.
+    std::string SettingsImage();
+    void MarkSaved();
+    std::string m_savedSettings;
+    bool m_catalogChanged = false;
+    bool m_closeAnswered = false;  // the session's question was answered already
+
+    // Deleted entries, the last at the back, each with its place.
+    struct Deleted {
+        enum Level { Artist, Album, Song } level;
+        std::int32_t artist, album, song;
+        Deleted(Level l, std::int32_t a, std::int32_t b = 0, std::int32_t s = 0)
+            : level(l), artist(a), album(b), song(s)
+        {
+        }
+        TArtist artistRecord;
+        TAlbum albumRecord;
+        TSong songRecord;
+    };
+    std::vector<Deleted> m_deleted;
+    void Remember(Deleted&& entry);
+    void ForgetDeleted();
+
     // Outer size 657 x 312 design units, centred on the screen.
     void PlaceOnScreen();
     bool m_shownOnce = false;

@@ -32,6 +32,8 @@ void Rename(TRiderAzovu& w, std::string& name, QComboBox* list, CatalogList* nam
     w.state.RenameMode = false;
     if (!w.state.NameAccepted)
         return;
+    if (name != w.state.EnteredName)
+        w.CatalogChanged();
     name = w.state.EnteredName;
     {
         QSignalBlocker block(list);
@@ -53,6 +55,25 @@ void TRiderAzovu::ShowNameEntry()
     AddName = nullptr;
 }
 
+void TRiderAzovu::CatalogChanged()
+{
+    m_catalogChanged = true;
+    ForgetDeleted();
+}
+
+void TRiderAzovu::Remember(Deleted&& entry)
+{
+    m_catalogChanged = true;
+    m_deleted.push_back(std::move(entry));
+    Undo1->setEnabled(true);
+}
+
+void TRiderAzovu::ForgetDeleted()
+{
+    std::vector<Deleted>().swap(m_deleted);
+    Undo1->setEnabled(false);
+}
+
 // ---- Artists ----
 
 void TRiderAzovu::AddArtist()
@@ -61,6 +82,7 @@ void TRiderAzovu::AddArtist()
     if (!state.NameAccepted)
         return;
     AppendArtist(state, state.EnteredName);
+    CatalogChanged();
     {
         QSignalBlocker block(ComboBox1);
         ArtistNames->Appended();
@@ -82,6 +104,11 @@ void TRiderAzovu::Delete1Click()
 {
     if (state.ArtistCount > 0 && (state.CurArtist < 0 || state.CurArtist >= state.ArtistCount))
         return;  // no current artist to remove
+    if (TArtist* artist = CurrentArtist(state)) {
+        Deleted gone{Deleted::Artist, state.CurArtist};
+        gone.artistRecord = std::move(*artist);
+        Remember(std::move(gone));
+    }
     RemoveArtist(state, state.CurArtist);
     RemoveItem(ComboBox1, ArtistNames, state.CurArtist);
     SelectLastItem(ComboBox1);
@@ -96,6 +123,7 @@ void TRiderAzovu::Alphabetically1Click()
     if (state.ArtistCount <= 1)
         return;
     SortArtists(state);
+    CatalogChanged();
     state.CurArtist = 0;
     ArtistBoxes();
 }
@@ -113,6 +141,7 @@ void TRiderAzovu::AddAlb()
     if (!state.NameAccepted)
         return;
     AppendAlbum(state, state.CurArtist, state.EnteredName);
+    CatalogChanged();
     Boxes();
 }
 
@@ -128,8 +157,12 @@ void TRiderAzovu::Ren2Click()
 
 void TRiderAzovu::Delete2Click()
 {
-    if (!CurrentAlbum(state))
+    TAlbum* album = CurrentAlbum(state);
+    if (!album)
         return;
+    Deleted gone{Deleted::Album, state.CurArtist, state.CurAlbum};
+    gone.albumRecord = std::move(*album);
+    Remember(std::move(gone));
     RemoveAlbum(state, state.CurArtist, state.CurAlbum);
     RemoveItem(ComboBox2, AlbumNames, state.CurAlbum);
     SelectLastItem(ComboBox2);
@@ -161,6 +194,8 @@ void TRiderAzovu::Image1Click()
     std::string fullName, relative;
     if (!ChooseAlbumFile(OpenDialog3, &fullName, &relative))
         return;
+    if (album->Cover != relative)
+        CatalogChanged();
     album->Cover = relative;
 }
 
@@ -185,6 +220,7 @@ void TRiderAzovu::NewSongClick()
         if (state.EnteredName.empty())
             state.EnteredName = FileNameOnly(fullName);
         CommitSong(state, state.CurArtist, state.CurAlbum, state.EnteredName);
+        CatalogChanged();
     }
     SongBoxes();
 }
@@ -202,12 +238,47 @@ void TRiderAzovu::DelSongClick()
     TAlbum* album = CurrentAlbum(state);
     if (!album || state.CurSong < 0 || state.CurSong >= album->SongCount)
         return;
+    Deleted gone{Deleted::Song, state.CurArtist, state.CurAlbum, state.CurSong};
+    gone.songRecord = std::move(album->Songs[std::size_t(state.CurSong)]);
+    Remember(std::move(gone));
     RemoveSong(state, state.CurArtist, state.CurAlbum, state.CurSong);
     RemoveItem(ComboBox3, SongNames, state.CurSong);
     SelectLastItem(ComboBox3);
     state.CurSong = ComboBox3->currentIndex();
     if (album->SongCount == 0)
         SelectItem(ComboBox3, -1);
+}
+
+// ---- Undo ----
+
+void TRiderAzovu::Undo1Click()
+{
+    if (m_deleted.empty())
+        return;
+    // Nothing else changed the catalog since: the places are still right.
+    Deleted& last = m_deleted.back();
+    switch (last.level) {
+    case Deleted::Artist:
+        InsertArtist(state, last.artist, std::move(last.artistRecord));
+        state.CurAlbum = 0;
+        state.CurSong = 0;
+        break;
+    case Deleted::Album:
+        InsertAlbum(state, last.artist, last.album, std::move(last.albumRecord));
+        state.CurAlbum = last.album;
+        state.CurSong = 0;
+        break;
+    case Deleted::Song:
+        InsertSong(state, last.artist, last.album, last.song, std::move(last.songRecord));
+        state.CurAlbum = last.album;
+        state.CurSong = last.song;
+        break;
+    }
+    state.CurArtist = last.artist;
+    m_deleted.pop_back();
+    Undo1->setEnabled(!m_deleted.empty());
+    m_catalogChanged = true;
+    ShowLists();
 }
 
 // ---- Album directory ----

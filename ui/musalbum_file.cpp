@@ -1,6 +1,7 @@
 // The File menu's album file commands: Open, Save, Save As; a file dropped onto the window.
 #include <QFileInfo>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QUrl>
 #include <new>
 #include <type_traits>
@@ -8,6 +9,7 @@
 #include "core/album_file.h"
 #include "core/errors.h"
 #include "core/texts.h"
+#include "application.h"
 #include "core/paths.h"
 #include "musalbum.h"
 
@@ -22,7 +24,22 @@ std::optional<std::string> DroppedFile(const QMimeData* data)
         return std::nullopt;
     // The path's own bytes, also where they are no valid UTF-8.
     QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    return std::string(path.constData(), std::size_t(path.size()));
+    std::string file(path.constData(), std::size_t(path.size()));
+    // Anything else would be refused by Open and then overwritten by the next Save.
+    if (!IsAlbumFileName(file))
+        return std::nullopt;
+    return file;
+}
+
+bool IsAlbumFileName(const std::string& path)
+{
+    const std::string name = FileNameOnly(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos &&
+        QString::fromLatin1(name.substr(dot)).compare(".mal", Qt::CaseInsensitive) == 0)
+        return true;
+    // The album file type of the desktop, by its content where the name says nothing.
+    return QMimeDatabase().mimeTypeForFile(Q(path)).inherits(AlbumMimeType);
 }
 
 namespace {
@@ -63,19 +80,14 @@ void TRiderAzovu::OpenNamedFile(std::string name)
 
     // The file is read into a state of its own beside the window's; nothing the
     // user sees changes until it has all been read.
+    // A refused file changes nothing, its name neither: the next Save must not
+    // write the catalog over a file it could not read.
     State next;
-    bool named = false;
     AlbumDirOutcome dir = AlbumDirOutcome::Kept;
     try {
         next = WithoutCatalog(state);
-        dir = OpenAlbumFile(next, name, [&] { named = true; });
+        dir = OpenAlbumFile(next, name);
     } catch (const AppError&) {
-        if (named) {
-            // A file of another version: its name and version are taken, as always.
-            state.AlbumFileName.swap(next.AlbumFileName);
-            state.FileVersion = next.FileVersion;
-            SetCaptionFromFile();
-        }
         throw;
     } catch (const std::bad_alloc&) {
         throw AppError(state.T(TextId::OutOfMemory));
@@ -106,8 +118,62 @@ void TRiderAzovu::OpenNamedFile(std::string name)
         throw AppError(state.T(TextId::OutOfMemory));
     }
     ShowSiteOptions();
+    ForgetDeleted();
+    MarkSaved();
     // Freeing the replaced catalog takes longer than reading the new one.
     FreeLater(std::move(next.Artists));
+}
+
+void TRiderAzovu::OpenFileFromOutside(std::string name)
+{
+    if (!name.empty() && name[0] != '/')
+        name = CurrentDir() + "/" + name;
+    SetCurrentDir(FolderOfFile(name));
+    OpenNamedFile(std::move(name));
+}
+
+std::string TRiderAzovu::SettingsImage()
+{
+    // The album file without its catalog: the album directory and every setting.
+    State settings = WithoutCatalog(state);
+    settings.ArtistCount = 0;
+    return AlbumFileImage(settings);
+}
+
+void TRiderAzovu::MarkSaved()
+{
+    m_savedSettings = SettingsImage();
+    m_catalogChanged = false;
+}
+
+bool TRiderAzovu::HasUnsavedChanges()
+{
+    // An empty catalog is nothing Save would write.
+    return state.ArtistCount > 0 && (m_catalogChanged || SettingsImage() != m_savedSettings);
+}
+
+bool TRiderAzovu::MayClose()
+{
+    if (!HasUnsavedChanges())
+        return true;
+    const std::string name =
+        state.AlbumFileKnown ? FileNameOnly(state.AlbumFileName) : state.T(TextId::Untitled);
+    const QString question = Q(state.T(TextId::SaveChanges)).arg(Q(name));
+    switch (SystemDialogs::instance().askSaveChanges(this, question)) {
+    case SystemDialogs::SaveAnswer::Discard:
+        return true;
+    case SystemDialogs::SaveAnswer::Cancel:
+        return false;
+    case SystemDialogs::SaveAnswer::Save:
+        break;
+    }
+    try {
+        Save1Click();
+    } catch (const AppError& e) {
+        ReportError(this, e.what());
+        return false;
+    }
+    return !HasUnsavedChanges();
 }
 
 void TRiderAzovu::Save1Click()
@@ -120,6 +186,7 @@ void TRiderAzovu::Save1Click()
         throw AppError(state.T(TextId::NotEnoughData));
     SetCaptionFromFile();
     SaveAlbumFile(state, state.AlbumFileName);
+    MarkSaved();
 }
 
 void TRiderAzovu::Saveas1Click()

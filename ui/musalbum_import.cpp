@@ -29,14 +29,16 @@ QStringList Lines(const std::vector<std::string>& lines)
 
 void TRiderAzovu::Import1Click()
 {
+    // The folder is asked for first when there is none yet.
     if (!state.AlbumDirSet)
-        throw AppError(state.T(TextId::NotEnoughData));
+        Directory1Click();
+    if (!state.AlbumDirSet)
+        return;
     const std::string folder = AlbumFolder(state, CurrentDir());
     bool extract = false;
     {
         TImportFolder form(state, Q(folder), this);
-        form.exec();
-        if (!form.Accepted)
+        if (form.exec() != QDialog::Accepted)
             return;
         extract = form.CheckBox1->isChecked();
     }
@@ -67,6 +69,7 @@ void TRiderAzovu::Import1Click()
     progress.close();
     if (!done)
         return;
+    CatalogChanged();
 
     if (report.FirstNewArtist >= 0 || report.AlbumsAdded > 0 || report.SongsAdded > 0) {
         std::int32_t current = report.FirstNewArtist >= 0 ? report.FirstNewArtist : state.CurArtist;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "font_chooser.h"
 #include "core/texts.h"
 #include "design.h"
 
@@ -64,6 +65,9 @@ bool TFileDialog::Execute(QWidget* parent)
     if (chosen.isEmpty())
         return false;
     FileName = chosen;
+    // A chosen file moves the process's current directory to its folder, as the
+    // album directory dialog expects.
+    QDir::setCurrent(QFileInfo(chosen).absolutePath());
     return true;
 }
 
@@ -90,100 +94,16 @@ QString QtSystemDialogs::chooseFile(QWidget* parent, const TFileDialog& d)
         dialog.selectFile(QFileInfo(d.FileName).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    QString chosen = dialog.selectedFiles().first();
-    // The system dialogs move the process's current directory, as the album
-    // directory dialog expects.
-    QDir::setCurrent(QFileInfo(chosen).absolutePath());
-    return chosen;
+    return dialog.selectedFiles().first();
 }
 
 namespace {
 
 unsigned char g_dialogsLanguage = LangEnglish;
 
-// Qt's own wording of its font dialog, in the interface language once Qt's
-// translations are installed.
-QString QtFontDialogText(const char* text) { return QCoreApplication::translate("QFontDialog", text); }
-
 }  // namespace
 
-TFontChooser::TFontChooser(const QFont& font, const QColor& color, QWidget* parent)
-    : QDialog(parent), m_color(color)
-{
-    setWindowTitle(QtFontDialogText("Select Font"));
-    auto* familyLabel = new QLabel(QtFontDialogText("&Font"), this);
-    Families = new QListWidget(this);
-    Families->setObjectName("Families");
-    QStringList families = QFontDatabase::families();
-    // The faces the program's windows and pages name, drawn by their substitutes here.
-    for (const char* named : {"Arial", ClassicFontFamily})
-        if (!families.contains(named))
-            families << named;
-    families.sort(Qt::CaseInsensitive);
-    Families->addItems(families);
-    familyLabel->setBuddy(Families);
-
-    auto* sizeLabel = new QLabel(QtFontDialogText("&Size"), this);
-    Size = new QSpinBox(this);
-    Size->setObjectName("Size");
-    Size->setRange(1, 999);
-    sizeLabel->setBuddy(Size);
-
-    ColorButton = new QPushButton(Q(Text(TextId::ColorButton, g_dialogsLanguage)), this);
-    ColorButton->setObjectName("ColorButton");
-
-    auto* sampleBox = new QGroupBox(QtFontDialogText("Sample"), this);
-    Sample = new QLabel("AaBbYyZz", sampleBox);
-    Sample->setObjectName("Sample");
-    Sample->setAlignment(Qt::AlignCenter);
-    Sample->setMinimumHeight(60);
-    (new QVBoxLayout(sampleBox))->addWidget(Sample);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(familyLabel, 0, 0);
-    grid->addWidget(Families, 1, 0, 3, 1);
-    grid->addWidget(sizeLabel, 0, 1);
-    grid->addWidget(Size, 1, 1);
-    grid->addWidget(ColorButton, 2, 1, Qt::AlignTop);
-    grid->addWidget(sampleBox, 4, 0, 1, 2);
-    grid->addWidget(buttons, 5, 0, 1, 2);
-    grid->setColumnStretch(0, 1);
-
-    QList<QListWidgetItem*> start = Families->findItems(font.family(), Qt::MatchFixedString);
-    if (!start.isEmpty())
-        Families->setCurrentItem(start.first());
-    Size->setValue(FontPixelHeight(font));
-    m_font = font;
-    ShowChoice();
-
-    connect(Families, &QListWidget::currentTextChanged, this, [this] { ShowChoice(); });
-    connect(Size, &QSpinBox::valueChanged, this, [this] { ShowChoice(); });
-    connect(ColorButton, &QPushButton::clicked, this, [this] {
-        QColor c = m_color;
-        if (SystemDialogs::instance().chooseColor(this, c)) {
-            m_color = c;
-            ShowChoice();
-        }
-    });
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    resize(420, 380);
-}
-
-void TFontChooser::ShowChoice()
-{
-    if (QListWidgetItem* item = Families->currentItem())
-        m_font.setFamily(item->text());
-    m_font.setPixelSize(Size->value());
-    Sample->setFont(m_font);
-    QPalette p = Sample->palette();
-    p.setColor(QPalette::WindowText, m_color);
-    Sample->setPalette(p);
-    QPixmap swatch(16, 16);
-    swatch.fill(m_color);
-    ColorButton->setIcon(QIcon(swatch));
-}
+unsigned char SystemDialogsLanguage() { return g_dialogsLanguage; }
 
 bool QtSystemDialogs::chooseFont(QWidget* parent, QFont& font, QColor& color)
 {
@@ -212,57 +132,47 @@ bool QtSystemDialogs::askYesNo(QWidget* parent, const QString& title, const QStr
     return box.exec() != QMessageBox::No;
 }
 
+int ErrorBoxMinimumWidth(const QWidget* box, const QString& title)
+{
+    // The title bar's font is the window manager's, commonly bold and a little
+    // larger than the box's; room is left for the icon and three buttons.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    const QFontMetrics metrics(titleFont);
+    return metrics.horizontalAdvance(title) + 8 * metrics.height();
+}
+
 void QtSystemDialogs::showError(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, "Rider azovu", text, QMessageBox::Ok, parent);
+    const QString title = "Rider azovu";
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    // QMessageBox sizes itself from its text alone; a row of its grid holds it wider.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(ErrorBoxMinimumWidth(&box, title), 0, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 
-QString ScriptedDialogs::chooseFile(QWidget*, const TFileDialog& dialog)
+SystemDialogs::SaveAnswer QtSystemDialogs::askSaveChanges(QWidget* parent, const QString& text)
 {
-    fileDialogs.push_back(dialog);
-    if (files.empty())
-        return QString();
-    QString f = files.front();
-    files.pop_front();
-    return f;
+    const unsigned char lang = g_dialogsLanguage;
+    QMessageBox box(QMessageBox::Warning, "Rider azovu", text, QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(Q(Text(TextId::Save, lang)), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(Q(Text(TextId::Discard, lang)), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(Q(Text(TextId::Cancel, lang)), QMessageBox::RejectRole);
+    save->setObjectName("Save");
+    discard->setObjectName("Discard");
+    cancel->setObjectName("Cancel");
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveAnswer::Save;
+    if (box.clickedButton() == discard)
+        return SaveAnswer::Discard;
+    return SaveAnswer::Cancel;
 }
-
-bool ScriptedDialogs::chooseFont(QWidget*, QFont& font, QColor& color)
-{
-    if (fonts.empty())
-        return false;
-    FontAnswer a = fonts.front();
-    fonts.pop_front();
-    if (a.ok) {
-        font = a.font;
-        color = a.color;
-    }
-    return a.ok;
-}
-
-bool ScriptedDialogs::chooseColor(QWidget*, QColor& color)
-{
-    if (colors.empty())
-        return false;
-    auto a = colors.front();
-    colors.pop_front();
-    if (a.first)
-        color = a.second;
-    return a.first;
-}
-
-bool ScriptedDialogs::askYesNo(QWidget*, const QString& title, const QString& text)
-{
-    questions << title + "|" + text;
-    if (answers.empty())
-        return false;
-    bool a = answers.front();
-    answers.pop_front();
-    return a;
-}
-
-void ScriptedDialogs::showError(QWidget*, const QString& text) { errors << text; }
 
 void ReportError(QWidget* parent, const std::string& message)
 {
@@ -323,11 +233,14 @@ private:
 void SetSystemDialogsLanguage(unsigned char lang)
 {
     g_dialogsLanguage = lang;
+    // Qt's own texts, and the browser engine's (the preview's context menu).
     static QTranslator* russian = nullptr;
+    static QTranslator* webEngine = nullptr;
     static QTranslator* fileTypes = nullptr;
     if (lang == LangRussian && !russian) {
+        const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
         auto* t = new QTranslator(QCoreApplication::instance());
-        if (t->load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        if (t->load("qtbase_ru", dir)) {
             QCoreApplication::installTranslator(t);
             russian = t;
             fileTypes = new TFileTypeTranslator(t, QCoreApplication::instance());
@@ -335,13 +248,20 @@ void SetSystemDialogsLanguage(unsigned char lang)
         } else {
             delete t;  // Qt's texts stay English
         }
-    } else if (lang != LangRussian && russian) {
-        QCoreApplication::removeTranslator(fileTypes);
-        QCoreApplication::removeTranslator(russian);
-        delete fileTypes;
-        delete russian;
-        fileTypes = nullptr;
-        russian = nullptr;
+        auto* w = new QTranslator(QCoreApplication::instance());
+        if (w->load("qtwebengine_ru", dir)) {
+            QCoreApplication::installTranslator(w);
+            webEngine = w;
+        } else {
+            delete w;
+        }
+    } else if (lang != LangRussian && (russian || webEngine)) {
+        for (QTranslator** t : {&fileTypes, &russian, &webEngine}) {
+            if (*t)
+                QCoreApplication::removeTranslator(*t);
+            delete *t;
+            *t = nullptr;
+        }
     }
 }
 

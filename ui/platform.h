@@ -6,15 +6,10 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QSpinBox;
 class QWidget;
 
 namespace musalbum {
@@ -40,7 +35,8 @@ struct TFileDialog {
     bool FileMustExist = false;
     bool PathMustExist = false;
 
-    // Shows the dialog through SystemDialogs; true and FileName set on a choice.
+    // Shows the dialog through SystemDialogs; true, FileName set and the current
+    // directory moved to its folder on a choice.
     bool Execute(QWidget* parent);
 };
 
@@ -62,6 +58,9 @@ public:
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
     // The application's error box: title "Rider azovu", error icon, OK.
     virtual void showError(QWidget* parent, const QString& text) = 0;
+    // The question before closing with unsaved changes: Save, Discard or Cancel.
+    enum class SaveAnswer { Save, Discard, Cancel };
+    virtual SaveAnswer askSaveChanges(QWidget* parent, const QString& text) = 0;
 
     static SystemDialogs& instance();
     static void setInstance(SystemDialogs* dialogs);  // nullptr restores the real one
@@ -75,47 +74,12 @@ public:
     bool chooseColor(QWidget* parent, QColor& color) override;
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
+    SaveAnswer askSaveChanges(QWidget* parent, const QString& text) override;
 };
 
-// The font chooser: a face (the faces the program names among them), a
-// character height in pixels and a colour, with a sample in all three.
-class TFontChooser : public QDialog {
-    Q_OBJECT
-public:
-    TFontChooser(const QFont& font, const QColor& color, QWidget* parent);
-    QFont font() const { return m_font; }
-    QColor color() const { return m_color; }
-
-    QListWidget* Families = nullptr;
-    QSpinBox* Size = nullptr;
-    QPushButton* ColorButton = nullptr;
-    QLabel* Sample = nullptr;
-
-private:
-    void ShowChoice();
-    QFont m_font;
-    QColor m_color;
-};
-
-// Preset answers for tests; every call is recorded.
-class ScriptedDialogs : public SystemDialogs {
-public:
-    std::deque<QString> files;  // "" answers Cancel
-    struct FontAnswer { bool ok; QFont font; QColor color; };
-    std::deque<FontAnswer> fonts;
-    std::deque<std::pair<bool, QColor>> colors;
-    std::deque<bool> answers;  // Yes/No questions
-    // Records.
-    std::vector<TFileDialog> fileDialogs;
-    QStringList questions;
-    QStringList errors;
-
-    QString chooseFile(QWidget* parent, const TFileDialog& dialog) override;
-    bool chooseFont(QWidget* parent, QFont& font, QColor& color) override;
-    bool chooseColor(QWidget* parent, QColor& color) override;
-    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
-    void showError(QWidget* parent, const QString& text) override;
-};
+// The error box: the window manager cuts a title wider than the box, so the box
+// is made at least as wide as its title needs.
+int ErrorBoxMinimumWidth(const QWidget* box, const QString& title);
 
 // Shows an error of the program in the error box, with the "." rule.
 void ReportError(QWidget* parent, const std::string& message);
@@ -127,6 +91,8 @@ void RunCommand(QWidget* parent, const std::function<void()>& command);
 // installed for Russian and removed for English, and the program's own texts
 // in them follow.
 void SetSystemDialogsLanguage(unsigned char lang);
+// The language the system dialogs speak.
+unsigned char SystemDialogsLanguage();
 
 // The system's list of languages, each named in the system's display language.
 std::vector<std::string> SystemLanguageNames();

@@ -40,9 +40,8 @@ void StartWindow(TRiderAzovu& window, const std::optional<std::string>& file)
     std::string path = *file;
     if (!path.empty() && path[0] != '/')
         path = CurrentDir() + "/" + path;
-    QTimer::singleShot(0, &window, [&window, path] {
-        RunCommand(&window, [&] { window.OpenNamedFile(path); });
-    });
+    QTimer::singleShot(0, &window,
+                       [&window, path] { RunCommand(&window, [&] { window.OpenFileFromOutside(path); }); });
 }
 
 }  // namespace musalbum

@@ -23,9 +23,10 @@ StartArguments ParseStartArguments(const std::vector<std::string>& args);
 std::string HelpText();
 std::string WrongUsageText();
 
-// Shows the window; with a file, opens it as File, Open does once the event
-// loop runs, so that an error box appears over the window. A relative name is
-// taken from the current directory as it is now.
+// Shows the window; with a file, opens it as File, Open does (the current
+// directory moving to its folder) once the event loop runs, so that an error box
+// appears over the window. A relative name is taken from the current directory
+// as it is now.
 void StartWindow(TRiderAzovu& window, const std::optional<std::string>& file);
 
 }  // namespace musalbum

@@ -247,6 +247,55 @@ TEST(Catalog, SwapArtistsExchangesWholeRecords)
     EXPECT_EQ(s.Artists[1].Albums[0].Songs[0].Title, "song of c");
 }
 
+TEST(Catalog, InsertPutsARemovedEntryBackInItsPlace)
+{
+    // Each level at its first, middle and last place: the catalog is as before.
+    for (std::int32_t k : {0, 1, 2}) {
+        State s = Catalog({"a", "b", "c"});
+        for (std::int32_t a = 0; a < 3; ++a)
+            for (const char* name : {"second", "third"}) {
+                AppendAlbum(s, a, name);
+                ReserveSong(s, a, 0, std::string(name) + ".mp3");
+                CommitSong(s, a, 0, name);
+            }
+        const State before = s;
+        auto same = [&] {
+            ASSERT_EQ(s.ArtistCount, before.ArtistCount);
+            for (std::size_t a = 0; a < 3; ++a) {
+                ASSERT_EQ(s.Artists[a].Name, before.Artists[a].Name);
+                ASSERT_EQ(s.Artists[a].AlbumCount, before.Artists[a].AlbumCount);
+                for (std::size_t b = 0; b < s.Artists[a].AlbumCount; ++b) {
+                    EXPECT_EQ(s.Artists[a].Albums[b].Name, before.Artists[a].Albums[b].Name);
+                    ASSERT_EQ(s.Artists[a].Albums[b].SongCount, before.Artists[a].Albums[b].SongCount);
+                    for (std::size_t n = 0; n < s.Artists[a].Albums[b].SongCount; ++n)
+                        EXPECT_EQ(s.Artists[a].Albums[b].Songs[n].Title,
+                                  before.Artists[a].Albums[b].Songs[n].Title);
+                }
+            }
+        };
+        TArtist artist = s.Artists[std::size_t(k)];
+        RemoveArtist(s, k);
+        InsertArtist(s, k, std::move(artist));
+        same();
+        TAlbum album = s.Artists[1].Albums[std::size_t(k)];
+        RemoveAlbum(s, 1, k);
+        InsertAlbum(s, 1, k, std::move(album));
+        same();
+        TSong song = s.Artists[1].Albums[0].Songs[std::size_t(k) % 2];
+        RemoveSong(s, 1, 0, k % 2);
+        ReserveSong(s, 1, 0, "cancelled.mp3");  // a slot past the songs is no song
+        InsertSong(s, 1, 0, k % 2, std::move(song));
+        same();
+    }
+    // The last artist gone and back.
+    State one = Catalog({"only"});
+    TArtist only = one.Artists[0];
+    RemoveArtist(one, 0);
+    InsertArtist(one, 0, std::move(only));
+    EXPECT_EQ(Names(one), std::vector<std::string>{"only"});
+    EXPECT_EQ(one.Artists[0].Albums[0].Songs[0].Title, "song of only");
+}
+
 TEST(CatalogPaths, FolderAndNameOfFile)
 {
     struct Case {

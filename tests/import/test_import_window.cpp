@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -18,6 +19,7 @@
 
 #include "ImportFolder.h"
 #include "ImportSummary.h"
+#include "Unit3.h"
 #include "core/album_file.h"
 #include "core/errors.h"
 #include "core/texts.h"
@@ -102,22 +104,39 @@ void Prepare(TRiderAzovu& w, const std::string& albumDir)
     w.state.AlbumDirSet = true;
 }
 
-TEST(ImportWindow, MenuEntryAndNoAlbumDirectory)
+TEST(ImportWindow, MenuEntryAndNoAlbumDirectoryAsksForIt)
 {
     ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     TRiderAzovu w;
-    EXPECT_EQ(w.Album1->actions().last(), w.Import1);
+    EXPECT_TRUE(w.Album1->actions().contains(w.Import1));
     for (unsigned char lang : {LangEnglish, LangRussian}) {
         w.state.LangIndex = lang;
         w.ReForm();
         EXPECT_EQ(w.Import1->text(), lang == LangEnglish ? "Import folder..." : "Импорт папки...");
-        // Without a confirmed album directory: Create web-album's message, no dialog.
-        w.state.AlbumDirSet = false;
-        RunCommand(&w, [&] { w.Import1Click(); });
-        EXPECT_EQ(scope.dialogs.errors.last(), Q(ErrorBoxText(w.state.T(TextId::NotEnoughData))));
-        EXPECT_EQ(w.state.ArtistCount, 0);
     }
-    EXPECT_EQ(scope.dialogs.errors.size(), 2);
+    // Without a confirmed album directory its dialog comes first; Cancel there
+    // imports nothing and says nothing.
+    w.state.AlbumDirSet = false;
+    bool imported = false;
+    OnNextModal<TForm3>([](TForm3* d) { QTest::mouseClick(d->BitBtn2, Qt::LeftButton); });
+    RunCommand(&w, [&] { w.Import1Click(); });
+    EXPECT_FALSE(w.state.AlbumDirSet);
+    // OK there goes on to the import of the folder chosen.
+    OnNextModal<TForm3>([&](TForm3* d) {
+        d->Edit1->setText(dir.path());
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        OnNextModal<TImportFolder>([&](TImportFolder* f) {
+            imported = f->Label2->text() == dir.path();
+            QTest::mouseClick(f->BitBtn2, Qt::LeftButton);
+        });
+    });
+    RunCommand(&w, [&] { w.Import1Click(); });
+    EXPECT_TRUE(w.state.AlbumDirSet);
+    EXPECT_TRUE(imported);
+    EXPECT_TRUE(scope.dialogs.errors.isEmpty()) << scope.dialogs.errors.join(" | ").toStdString();
+    EXPECT_EQ(w.state.ArtistCount, 0);
 }
 
 TEST(ImportWindow, GivesTheAlbumFileOfTheToolAndShowsTheFirstNewArtist)

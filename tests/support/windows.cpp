@@ -33,6 +33,8 @@ ScriptedDialogsScope::~ScriptedDialogsScope()
     EXPECT_TRUE(dialogs.fonts.empty()) << dialogs.fonts.size() << " font dialog answer(s) never used";
     EXPECT_TRUE(dialogs.colors.empty()) << dialogs.colors.size() << " colour dialog answer(s) never used";
     EXPECT_TRUE(dialogs.answers.empty()) << dialogs.answers.size() << " Yes/No answer(s) never used";
+    EXPECT_TRUE(dialogs.saveAnswers.empty())
+        << dialogs.saveAnswers.size() << " Save changes answer(s) never used";
 }
 
 std::string ReadBytes(const QString& path) { return ReadBytes(std::filesystem::path(S(path))); }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform.h"
+#include "support/scripted_dialogs.h"
 #include "support/files.h"
 
 namespace musalbum::test {

@@ -219,7 +219,7 @@ TEST(AlbumFileCommands, OpenFailuresFollowTheirRules)
         {"", {}, "Music Album   start.mal"},  // cancelled
         {dir.filePath("missing.mal"), {Err(w, TextId::FileError)}, "Music Album   start.mal"},
         {dir.filePath("cut.mal"), {Err(w, TextId::FileError)}, "Music Album   start.mal"},
-        {dir.filePath("v2.mal"), {Err(w, TextId::InvalidFileVersion)}, "Music Album   v2.mal"},
+        {dir.filePath("v2.mal"), {Err(w, TextId::InvalidFileVersion)}, "Music Album   start.mal"},
     };
     for (const Case& c : cases) {
         scope.dialogs.errors.clear();
@@ -231,12 +231,14 @@ TEST(AlbumFileCommands, OpenFailuresFollowTheirRules)
         EXPECT_EQ(Items(w.ComboBox1), items);
         EXPECT_TRUE(w.state.AlbumFileKnown);
     }
-    // After the refused version the next Save writes this catalog to that name.
-    EXPECT_EQ(w.state.AlbumFileName, S(dir.filePath("v2.mal")));
+    // A refused file is no target of the next Save: it keeps its bytes.
+    EXPECT_EQ(w.state.AlbumFileName, S(dir.filePath("start.mal")));
     scope.dialogs.errors.clear();
     RunCommand(&w, [&] { w.Save1Click(); });
     EXPECT_TRUE(scope.dialogs.errors.isEmpty());
-    EXPECT_EQ(ReadBytes(dir.filePath("v2.mal")), image);
+    EXPECT_EQ(ReadBytes(dir.filePath("v2.mal")), v2);
+    EXPECT_EQ(ReadBytes(dir.filePath("cut.mal")), good.substr(0, good.size() - 1));
+    EXPECT_EQ(ReadBytes(dir.filePath("start.mal")), image);
 }
 
 TEST(AlbumFileCommands, TheExampleAlbumWorksFromWhereItLies)

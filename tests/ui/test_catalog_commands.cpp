@@ -359,7 +359,8 @@ TEST_F(Commands, SongsComeFromFilesInsideTheAlbumDirectory)
     const TFileDialog& first = scope.dialogs.fileDialogs[0];
     EXPECT_FALSE(first.Save);
     EXPECT_EQ(first.Filter,
-              "Music files|*.mp*; *.wav; *.mid; *.vqf; *.mod; *.voc ; *.m3u; *.s3m|All files|*.*");
+              "Music files|*.mp*; *.wav; *.mid; *.vqf; *.mod; *.voc ; *.m3u; *.s3m; *.flac; *.ogg; *.oga; "
+              "*.opus; *.m4a; *.aac; *.wma; *.ape; *.wv; *.aif; *.aiff|All files|*.*");
     EXPECT_TRUE(first.DefaultExt.isEmpty());
     EXPECT_TRUE(first.FileMustExist);
     EXPECT_TRUE(first.PathMustExist);
@@ -513,23 +514,28 @@ TEST_F(Commands, TheListsRefuseTypedText)
     Pick(w.ComboBox1, 1);
     const std::vector<std::string> names = {Name(0), Name(1), Name(2)};
 
-    // Typing leaves the list without a selected item: its first item becomes current,
-    // and every key release shows the current item's text again.
+    // Typing keeps the current item, and its text shows again at once: a stray
+    // key loses nobody's place.
+    const QString artist = w.ComboBox1->currentText();
     QTest::keyClicks(w.ComboBox1->lineEdit(), "Zappa");
-    EXPECT_EQ(w.state.CurArtist, 0);
-    EXPECT_EQ(w.ComboBox1->currentText(), "Abba");
+    EXPECT_EQ(w.state.CurArtist, 1);
+    EXPECT_EQ(w.ComboBox1->currentText(), artist);
     EXPECT_EQ((std::vector<std::string>{Name(0), Name(1), Name(2)}), names);
     ExpectListsMirrorCatalog("typed into the artist list");
 
+    Pick(w.ComboBox1, 0);
     Pick(w.ComboBox2, 2);
+    const QString album = w.ComboBox2->currentText();
     QTest::keyClicks(w.ComboBox2->lineEdit(), "x");
-    EXPECT_EQ(w.state.CurAlbum, 0);
-    EXPECT_EQ(w.ComboBox2->currentText(), "Arrival");
+    EXPECT_EQ(w.state.CurAlbum, 2);
+    EXPECT_EQ(w.ComboBox2->currentText(), album);
 
+    Pick(w.ComboBox2, 0);
     Pick(w.ComboBox3, 2);
+    const QString song = w.ComboBox3->currentText();
     QTest::keyClick(w.ComboBox3->lineEdit(), Qt::Key_Backspace);
-    EXPECT_EQ(w.state.CurSong, 0);
-    EXPECT_EQ(w.ComboBox3->currentText(), "Dancing Queen");
+    EXPECT_EQ(w.state.CurSong, 2);
+    EXPECT_EQ(w.ComboBox3->currentText(), song);
     ExpectListsMirrorCatalog("typed into the song list");
 
     // A key that changes no text still restores the field.

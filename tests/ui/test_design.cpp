@@ -2,6 +2,7 @@
 // design size less a usual frame, and every control it places fits inside.
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -53,4 +54,15 @@ TEST(Design, EveryWindowHasItsDesignSizeAndHoldsItsControls)
                 << c.window << ": " << child->objectName().toStdString() << " lies outside";
         }
     }
+}
+
+TEST(Design, TheMainWindowShrinksNoSmallerThanItsDesign)
+{
+    TRiderAzovu w;
+    w.show();
+    w.resize(100, 60);
+    EXPECT_GE(w.width(), ClientSize(657, 312).width());
+    EXPECT_GE(w.height(), ClientSize(657, 312).height());
+    for (QWidget* control : {static_cast<QWidget*>(w.DelBtn), static_cast<QWidget*>(w.BitBtn2)})
+        EXPECT_TRUE(w.centralWidget()->rect().contains(control->geometry())) << S(control->objectName());
 }

@@ -202,7 +202,7 @@ TEST(StartWithFile, FailuresAreThoseOfFileOpenOverTheWindow)
 
     Outcome version = OpenAtStart("v2.mal");
     EXPECT_EQ(version.errors, QStringList{Error(TextId::InvalidFileVersion)});
-    EXPECT_EQ(version.caption, "Music Album   v2.mal");
+    EXPECT_EQ(version.caption, "RiderAzovu");
     EXPECT_EQ(version, OpenThroughMenu("v2.mal"));
 
     // A folder is no album file.

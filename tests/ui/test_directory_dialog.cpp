@@ -315,3 +315,31 @@ TEST_F(DirectoryDialog, AVolumeWithoutAReadableRootFallsBackToTheSystemVolume)
         EXPECT_FALSE(w->state.AlbumDirSet);
     }
 }
+
+TEST_F(DirectoryDialog, TheFolderListShowsADeepFoldersNameWholeAndInSight)
+{
+    QString deep = music;
+    for (const char* name : {"Millions of names in a long folder", "Millions of songs in another one",
+                             "Millions more", "Millions at the bottom of the tree"})
+        deep += QString("/") + name;
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_TRUE(SetCurrentDir(S(deep)));
+    Directory([&](TForm3* d) {
+        QTest::mouseClick(d->Button1, Qt::LeftButton);
+        QTreeView* tree = d->DirectoryListBox1;
+        const QModelIndex current = tree->currentIndex();
+        ASSERT_EQ(d->CurrentFolder(), deep);
+        // The folders load in the background; the list follows them.
+        QTest::qWait(300);
+        const QRect shown = tree->visualRect(current);
+        const int nameWidth = tree->fontMetrics().horizontalAdvance("Millions at the bottom of the tree");
+        EXPECT_GE(shown.width(), nameWidth) << "the name is cut short";
+        EXPECT_GE(shown.left(), 0);
+        EXPECT_LT(shown.left(), tree->viewport()->width() / 2) << "the name starts out of sight";
+        EXPECT_TRUE(tree->viewport()->rect().intersects(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " in "
+            << tree->viewport()->width() << "x" << tree->viewport()->height();
+        EXPECT_EQ(current.data(Qt::ToolTipRole).toString(), deep);
+        QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+    });
+}

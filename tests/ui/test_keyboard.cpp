@@ -1,6 +1,10 @@
 // Keys in the dialogs: Enter presses the focused button; in an edit box it
-// presses the default one.
+// presses the default one. The main window's commands have their keys.
+#include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -123,5 +127,56 @@ TEST(Keyboard, EnterPressesTheFocusedButtonOrInAnEditBoxTheDefault)
             auto* e = d->findChild<QLineEdit*>(edit);
             EXPECT_EQ(S(ClickedBy(d.get(), e, Qt::Key_Return).join(',')), S(defaultButton)) << S(edit);
         }
+    }
+}
+
+TEST(Keyboard, EveryMainCommandHasItsKeyAlsoFromAListsEditField)
+{
+    TRiderAzovu w;
+    w.show();
+    const std::pair<QAction*, QKeySequence> keys[] = {
+        {w.Open1, QKeySequence("Ctrl+O")},
+        {w.Save1, QKeySequence("Ctrl+S")},
+        {w.Saveas1, QKeySequence("Ctrl+Shift+S")},
+        {w.Exit1, QKeySequence("Ctrl+Q")},
+        {w.New1, QKeySequence("Ctrl+N")},
+        {w.New2, QKeySequence("Ctrl+Shift+N")},
+        {w.New3, QKeySequence("Ctrl+T")},
+        {w.Createwebalbum1, QKeySequence("Ctrl+B")},
+        {w.View2, QKeySequence("F5")},
+        {w.About1, QKeySequence("F1")},
+        {w.Undo1, QKeySequence("Ctrl+Z")},
+    };
+    w.Undo1->setEnabled(true);
+    ASSERT_TRUE(Focus(w.ComboBox1));
+    for (const auto& [action, key] : keys) {
+        SCOPED_TRACE(S(action->objectName()));
+        // Only whether the key reaches the command: the command itself stays away.
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        QSignalSpy triggered(action, &QAction::triggered);
+        const QKeyCombination k = key[0];
+        QTest::keyClick(QApplication::focusWidget(), k.key(), k.keyboardModifiers());
+        EXPECT_EQ(triggered.count(), 1);
+        EXPECT_TRUE(action->shortcuts().contains(key));
+    }
+}
+
+TEST(Keyboard, F10OpensTheMenuBarAndTheLanguageMenuMarksTheLanguage)
+{
+    TRiderAzovu w;
+    w.show();
+    ASSERT_TRUE(Focus(w.ComboBox1));
+    const QString caption = w.File1->title();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    EXPECT_EQ(w.menuBar()->activeAction(), w.File1->menuAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.File1->isVisible(); }, 2000));
+    EXPECT_EQ(w.File1->title(), caption);
+    w.File1->close();
+
+    for (unsigned char lang : {LangRussian, LangEnglish}) {
+        w.state.LangIndex = lang;
+        w.ReForm();
+        EXPECT_EQ(w.Russian1->isChecked(), lang == LangRussian);
+        EXPECT_EQ(w.English1->isChecked(), lang == LangEnglish);
     }
 }

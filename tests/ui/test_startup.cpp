@@ -316,9 +316,9 @@ TEST(MainWindow, MenusInDisplayOrder)
 {
     TRiderAzovu w;
     const std::vector<std::pair<QString, QStringList>> menus = {
-        {"File1", {"Open1", "Createwebalbum1", "Directory1", "Save1", "Saveas1"}},
+        {"File1", {"Open1", "Createwebalbum1", "Directory1", "Save1", "Saveas1", "N3", "Exit1"}},
         {"Artist1", {"New1", "Delete1", "Alphabetically1"}},
-        {"Album1", {"New2", "Delete2", "Image1", "Import1"}},
+        {"Album1", {"New2", "Delete2", "Image1", "Import1", "N4", "Undo1"}},
         {"Song1", {"New3", "Delete3"}},
         {"Language1", {"Russian1", "English1"}},
         {"Template1",
@@ -340,15 +340,24 @@ TEST(MainWindow, MenusInDisplayOrder)
     }
 }
 
-TEST(MainWindow, CloseEndsWithoutAQuestion)
+TEST(MainWindow, ExitAsksOnlyWhenSomethingChanged)
 {
     ScriptedDialogsScope scope;
     TRiderAzovu w;
-    AppendArtist(w.state, "unsaved");
     w.show();
     ASSERT_TRUE(w.isVisible());
     QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(scope.dialogs.questions.isEmpty());
+    EXPECT_TRUE(scope.dialogs.fileDialogs.empty());
+
+    // A new artist is unsaved: the question comes, and Cancel keeps the window.
+    w.show();
+    AnswerName("unsaved");
+    w.New1Click();
+    scope.dialogs.saveAnswers = {SystemDialogs::SaveAnswer::Cancel};
+    QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(scope.dialogs.questions.size(), 1);
     EXPECT_TRUE(scope.dialogs.fileDialogs.empty());
 }

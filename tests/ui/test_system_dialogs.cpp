@@ -15,9 +15,12 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest/QTest>
+#include <new>
 
 #include "Template.h"
+#include "font_chooser.h"
 #include "core/texts.h"
 #include "musalbum.h"
 #include "support/windows.h"
@@ -205,4 +208,85 @@ TEST(SystemDialogs, TheFrameDialogsOkStaysClearOfTheBottomEdge)
     s.EditedFrame = s.T(TextId::HeaderFrame);
     TForm10 form(s, nullptr);
     EXPECT_GE(form.height() - form.BitBtn2->geometry().bottom() - 1, U(8));
+}
+
+TEST(SystemDialogs, TheErrorBoxIsAsWideAsItsTitleNeeds)
+{
+    // The title bar's font is the window manager's: bold and a fifth larger than
+    // the box's is a fair guess, and the icon and three buttons take room too.
+    int width = 0, needed = 0;
+    OnNextModal<QMessageBox>([&](QMessageBox* box) {
+        QFont title = box->font();
+        title.setBold(true);
+        title.setPointSizeF(title.pointSizeF() * 1.2);
+        needed = QFontMetrics(title).horizontalAdvance("Rider azovu") + 4 * 24;
+        width = box->width();
+        box->accept();
+    });
+    QtSystemDialogs().showError(nullptr, "x.");
+    EXPECT_GE(width, needed);
+}
+
+TEST(SystemDialogs, TheSaveQuestionHasSaveDiscardAndCancelInTheInterfaceLanguage)
+{
+    struct Case {
+        unsigned char lang;
+        const char* button;
+        SystemDialogs::SaveAnswer answer;
+        QStringList texts;
+    } cases[] = {
+        {LangEnglish, "Save", SystemDialogs::SaveAnswer::Save, {"Save", "Discard", "Cancel"}},
+        {LangEnglish, "Discard", SystemDialogs::SaveAnswer::Discard, {"Save", "Discard", "Cancel"}},
+        {LangRussian, "Cancel", SystemDialogs::SaveAnswer::Cancel, {"Сохранить", "Не сохранять", "Отмена"}},
+    };
+    for (const Case& c : cases) {
+        SetSystemDialogsLanguage(c.lang);
+        QStringList texts;
+        QString defaultButton;
+        OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            for (const char* name : {"Save", "Discard", "Cancel"})
+                texts << box->findChild<QPushButton*>(name)->text();
+            defaultButton = box->defaultButton()->objectName();
+            QTest::mouseClick(box->findChild<QPushButton*>(c.button), Qt::LeftButton);
+        });
+        EXPECT_EQ(QtSystemDialogs().askSaveChanges(nullptr, "Save changes to a.mal?"), c.answer) << c.button;
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(defaultButton, "Save");
+    }
+    // Escape is Cancel.
+    OnNextModal<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(QtSystemDialogs().askSaveChanges(nullptr, "?"), SystemDialogs::SaveAnswer::Cancel);
+    SetSystemDialogsLanguage(LangEnglish);
+}
+
+TEST(SystemDialogs, TheBrowserEnginesOwnTextsFollowTheLanguage)
+{
+    SetSystemDialogsLanguage(LangRussian);
+    EXPECT_EQ(QCoreApplication::translate("RenderViewContextMenuQt", "Back"), "Назад");
+    SetSystemDialogsLanguage(LangEnglish);
+    EXPECT_EQ(QCoreApplication::translate("RenderViewContextMenuQt", "Back"), "Back");
+}
+
+TEST(SystemDialogs, TheFontChooserGivesAFaceWithoutItsFoundry)
+{
+    TFontChooser d(QFont("Arial"), Qt::black, nullptr);
+    d.Families->addItem("Nimbus Mono PS [UKWN]");
+    d.Families->setCurrentRow(d.Families->count() - 1);
+    EXPECT_EQ(d.font().family(), "Nimbus Mono PS");
+    EXPECT_EQ(FamilyWithoutFoundry("Courier 10 Pitch [Bitstream]"), "Courier 10 Pitch");
+    EXPECT_EQ(FamilyWithoutFoundry("Arial"), "Arial");
+}
+
+TEST(SystemDialogs, RunningOutOfMemoryShowsTheProgramsText)
+{
+    ScriptedDialogsScope scope;
+    for (unsigned char lang : {LangEnglish, LangRussian}) {
+        SetSystemDialogsLanguage(lang);
+        QObject target;
+        QTimer::singleShot(0, &target, [] { throw std::bad_alloc(); });
+        QTest::qWait(20);
+        ASSERT_FALSE(scope.dialogs.errors.isEmpty());
+        EXPECT_EQ(scope.dialogs.errors.last(), ErrorBox(Text(TextId::OutOfMemoryCommand, lang)));
+    }
+    SetSystemDialogsLanguage(LangEnglish);
 }

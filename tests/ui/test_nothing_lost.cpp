@@ -1,0 +1,246 @@
+// Nothing lost by a slip: a dropped file that is no album file, closing with
+// unsaved changes, a delete undone, a file named at start. (A refused Open:
+// test_album_file_ui.)
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include "Unit3.h"
+#include "core/album_file.h"
+#include "core/errors.h"
+#include "core/paths.h"
+#include "musalbum.h"
+#include "startup.h"
+#include "support/windows.h"
+
+using namespace musalbum;
+using namespace musalbum::test;
+
+namespace {
+
+using SaveAnswer = SystemDialogs::SaveAnswer;
+
+void AddCatalog(State& s)
+{
+    AppendArtist(s, "Zeta");
+    AppendAlbum(s, 0, "First");
+    ReserveSong(s, 0, 0, "z/1.mp3");
+    CommitSong(s, 0, 0, "One");
+    ReserveSong(s, 0, 0, "z/2.mp3");
+    CommitSong(s, 0, 0, "Two");
+    AppendAlbum(s, 0, "Second");
+    ReserveSong(s, 0, 1, "z/3.mp3");
+    CommitSong(s, 0, 1, "Three");
+    AppendAlbum(s, 0, "Third");
+    AppendArtist(s, "Алла");
+    AppendAlbum(s, 1, "Рассвет");
+}
+
+// A window with the catalog above, saved as name in dir: nothing unsaved.
+void OpenSaved(TRiderAzovu& w, ScriptedDialogs& dialogs, const std::string& file)
+{
+    State s;
+    ResetState(s, FolderOfFile(file));
+    AddCatalog(s);
+    SaveAlbumFile(s, file);
+    dialogs.files = {Q(file)};
+    RunCommand(&w, [&] { w.Open1Click(); });
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(" | ").toStdString();
+    ASSERT_EQ(w.state.ArtistCount, 2);
+}
+
+// Drags one file onto the window and drops it there, as a file manager does.
+bool Drop(TRiderAzovu& w, const std::string& file)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Q(file))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &drop);
+    return enter.isAccepted() || drop.isAccepted();
+}
+
+}  // namespace
+
+TEST(NothingLost, ADroppedMusicFileIsRefusedAndSaveLeavesIt)
+{
+    ScriptedDialogsScope scope;
+    TempDir dir;
+    TRiderAzovu w;
+    OpenSaved(w, scope.dialogs, dir / "site.mal");
+    const std::string music = dir / "02 - Overpass.mp3";
+    const std::string song = "ID3\x04" + std::string(66299 - 4, '\x5A');
+    WriteBytes(music, song);
+    const QString caption = w.windowTitle();
+
+    EXPECT_FALSE(Drop(w, music));
+    RunCommand(&w, [&] { w.Save1Click(); });
+
+    EXPECT_EQ(ReadBytes(music), song);
+    EXPECT_EQ(w.windowTitle(), caption);
+    EXPECT_EQ(w.state.AlbumFileName, dir / "site.mal");
+    EXPECT_TRUE(scope.dialogs.errors.isEmpty()) << scope.dialogs.errors.join(" | ").toStdString();
+    // An album file by its name is still taken, whatever case its extension is in.
+    EXPECT_TRUE(IsAlbumFileName("/music/A.MAL"));
+    EXPECT_FALSE(IsAlbumFileName("/music/site.mal.mp3"));
+}
+
+TEST(NothingLost, ClosingWithChangesAsksFirst)
+{
+    struct Case {
+        const char* name;
+        std::deque<SaveAnswer> answers;
+        std::deque<QString> files;  // Save's dialog, for a catalog without a file
+        bool untitled;
+        bool closes;
+        bool saved;
+    } cases[] = {
+        {"cancel", {SaveAnswer::Cancel}, {}, false, false, false},
+        {"discard", {SaveAnswer::Discard}, {}, false, true, false},
+        {"save", {SaveAnswer::Save}, {}, false, true, true},
+        {"save cancelled", {SaveAnswer::Save}, {""}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogsScope scope;
+        TempDir dir;
+        TRiderAzovu w;
+        w.state.LangIndex = LangEnglish;
+        w.show();
+        const std::string file = dir / "site.mal";
+        if (c.untitled)
+            AddCatalog(w.state);
+        else
+            OpenSaved(w, scope.dialogs, file);
+        const std::string before = c.untitled ? std::string() : ReadBytes(file);
+
+        // Unchanged: closes at once, nothing asked.
+        if (!c.untitled) {
+            EXPECT_TRUE(w.close());
+            EXPECT_TRUE(scope.dialogs.questions.isEmpty());
+            w.show();
+        }
+        // A new artist is a change, and so is a setting the file keeps.
+        AnswerName("New one");
+        RunCommand(&w, [&] { w.New1Click(); });
+        w.state.PlayerOnPages = true;
+        scope.dialogs.saveAnswers = c.answers;
+        scope.dialogs.files = c.files;
+        EXPECT_EQ(w.close(), c.closes);
+        EXPECT_EQ(w.isVisible(), !c.closes);
+        EXPECT_EQ(scope.dialogs.questions,
+                  QStringList{c.untitled ? "Save changes to Untitled?" : "Save changes to site.mal?"});
+        if (!c.untitled)
+            EXPECT_EQ(ReadBytes(file) != before, c.saved);
+        if (c.saved)
+            EXPECT_EQ(ReadBytes(file), AlbumFileImage(w.state));
+    }
+}
+
+TEST(NothingLost, ClosingAsksForASettingChangedAndNotForTheLanguage)
+{
+    ScriptedDialogsScope scope;
+    TempDir dir;
+    TRiderAzovu w;
+    OpenSaved(w, scope.dialogs, dir / "site.mal");
+    w.show();
+    w.state.LangIndex = LangEnglish;
+    w.BitBtn1Click();  // the language is no part of the file
+    EXPECT_TRUE(w.close());
+    w.show();
+    w.state.ListWidth = 40;
+    scope.dialogs.saveAnswers = {SaveAnswer::Cancel};
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(scope.dialogs.questions, QStringList{"Сохранить изменения в «site.mal»?"});
+}
+
+TEST(NothingLost, UndoBringsDeletesBackInPlace)
+{
+    ScriptedDialogsScope scope;
+    TempDir dir;
+    TRiderAzovu w;
+    OpenSaved(w, scope.dialogs, dir / "site.mal");
+    const std::string whole = AlbumFileImage(w.state);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_FALSE(w.Undo1->isEnabled());
+    EXPECT_EQ(w.Album1->actions().last(), w.Undo1);
+
+    // Song 0 of album 0, album 0 with its songs, then the whole second artist.
+    w.state.CurArtist = 0;
+    w.state.CurAlbum = 0;
+    w.state.CurSong = 0;
+    w.ShowLists();
+    w.DelSongClick();
+    w.state.CurSong = 0;
+    w.Delete2Click();
+    w.state.CurArtist = 0;
+    w.ShowLists();
+    SelectItem(w.ComboBox1, 0);
+    w.Delete1Click();
+    ASSERT_EQ(w.state.ArtistCount, 1);
+    EXPECT_EQ(w.state.Artists[0].Name, "Алла");
+
+    // Ctrl+Z, also while a list's edit field has the keyboard.
+    w.ComboBox1->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w.ComboBox1);
+    QTest::keyClick(w.ComboBox1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.state.ArtistCount, 2);
+    EXPECT_EQ(w.ComboBox1->currentText(), "Zeta");
+    EXPECT_EQ(w.ComboBox2->count(), 2);
+    QTest::keyClick(w.ComboBox1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w.ComboBox2->currentText(), "First");
+    EXPECT_EQ(w.ComboBox3->count(), 1);
+    w.Undo1Click();
+    EXPECT_EQ(w.ComboBox3->currentText(), "One");
+    EXPECT_EQ(AlbumFileImage(w.state), whole);
+    EXPECT_FALSE(w.Undo1->isEnabled());
+    w.Undo1Click();  // nothing left: nothing happens
+    EXPECT_EQ(AlbumFileImage(w.state), whole);
+
+    // Any other change of the catalog forgets the deletes.
+    w.Delete2Click();
+    EXPECT_TRUE(w.Undo1->isEnabled());
+    AnswerName("Later");
+    w.New1Click();
+    EXPECT_FALSE(w.Undo1->isEnabled());
+    const int artists = w.state.ArtistCount;
+    w.Undo1Click();
+    EXPECT_EQ(w.state.ArtistCount, artists);
+}
+
+TEST(NothingLost, AFileNamedAtStartMovesTheFoldersAsOpenDoes)
+{
+    ScriptedDialogsScope scope;
+    TempDir started, music;
+    const std::string old = CurrentDir();
+    ASSERT_TRUE(SetCurrentDir(started.path.string()));
+    {
+        State s;
+        ResetState(s, music.path.string());
+        s.AlbumDir = "./";
+        AddCatalog(s);
+        SaveAlbumFile(s, music / "site.mal");
+    }
+    TRiderAzovu w;
+    StartWindow(w, music / "site.mal");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.state.ArtistCount == 2; }, 10000));
+
+    // The album directory dialog offers the file's folder; Cancel keeps it.
+    QString offered;
+    OnNextModal<TForm3>([&](TForm3* d) {
+        offered = d->Edit1->text();
+        QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
+    });
+    RunCommand(&w, [&] { w.Directory1Click(); });
+    EXPECT_EQ(S(offered), std::filesystem::canonical(music.path).string());
+    EXPECT_EQ(S(w.SaveDialog1.InitialDir), AlbumFolder(w.state, CurrentDir()));
+    SetCurrentDir(old);
+}
