@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "text_rules.h"
+
 namespace musalbum {
 
 namespace {
@@ -19,33 +21,9 @@ std::size_t TextCharLength(std::string_view s, std::size_t p)
     unsigned char c = static_cast<unsigned char>(s[p]);
     if (c < 0x20 || c == 0x7F)
         return 0;
-    if (c < 0x80)
-        return 1;
-    std::size_t n;
-    std::uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (p + n > s.size())
-        return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        unsigned char d = static_cast<unsigned char>(s[p + i]);
-        if ((d & 0xC0) != 0x80)
-            return 0;
-        cp = cp << 6 | (d & 0x3F);
-    }
-    // Overlong forms, surrogates, beyond U+10FFFF, and the C1 controls.
-    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || (cp >= 0xD800 && cp <= 0xDFFF) ||
-        cp > 0x10FFFF || (cp >= 0x80 && cp <= 0x9F))
+    std::size_t n = Utf8Length(s.substr(p));
+    // The C1 controls, U+0080 to U+009F.
+    if (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[p + 1]) <= 0x9F)
         return 0;
     return n;
 }
@@ -148,13 +126,7 @@ unsigned LeadingNumber(std::string_view text)
     std::size_t p = 0;
     while (p < text.size() && IsBlank(text[p]))
         ++p;
-    unsigned n = 0;
-    for (; p < text.size() && IsDigit(text[p]); ++p) {
-        n = n * 10 + unsigned(text[p] - '0');
-        if (n > 1000000)
-            return 1000000;
-    }
-    return n;
+    return unsigned(ReadDigits(text, p, 1000000));
 }
 
 std::optional<int> CoverRank(std::string_view fileName)
