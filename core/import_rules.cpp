@@ -44,18 +44,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::string_view LastComponent(std::string_view path)
-{
-    std::size_t p = path.rfind('/');
-    return p == std::string_view::npos ? path : path.substr(p + 1);
-}
-
-std::string_view FolderPart(std::string_view path)
-{
-    std::size_t p = path.rfind('/');
-    return p == std::string_view::npos ? std::string_view() : path.substr(0, p);
-}
-
 }  // namespace
 
 std::string EscapeMarkup(std::string_view text)
@@ -195,10 +183,10 @@ TrackNames ResolveTrack(const TrackInfo& t, const std::string& albumDirName, con
 {
     TrackNames n;
     n.Artist = TagText(t.AlbumArtist).value_or(TagText(t.Artist).value_or(unknownArtist));
-    std::string_view folder = FolderPart(t.FileName);
+    std::string_view folder = PathFolder(t.FileName);
     n.Album = TagText(t.Album).value_or(folder.empty() ? EscapeMarkup(albumDirName)
-                                                       : EscapeMarkup(LastComponent(folder)));
-    n.Title = TagText(t.Title).value_or(TitleFromFileName(LastComponent(t.FileName)));
+                                                       : EscapeMarkup(PathName(folder)));
+    n.Title = TagText(t.Title).value_or(TitleFromFileName(PathName(t.FileName)));
     return n;
 }
 
@@ -217,7 +205,7 @@ ArtistGroups GroupTracks(const std::vector<TrackInfo>& tracks, const std::string
         ArtistGroup& g = groups[n.Artist];
         auto [it, firstOfAlbum] = g.byName.try_emplace(n.Album, g.albums.size());
         if (firstOfAlbum)
-            g.albums.push_back(AlbumGroup{n.Album, std::string(FolderPart(t.FileName)), {}});
+            g.albums.push_back(AlbumGroup{n.Album, std::string(PathFolder(t.FileName)), {}});
         g.albums[it->second].songs.push_back(
             Resolved{i, std::move(n.Title), LeadingNumber(t.Disc), LeadingNumber(t.Track)});
     }
@@ -233,7 +221,7 @@ std::set<std::string> SharedFolders(const ArtistGroups& groups, const std::vecto
     for (const auto& [name, g] : groups)
         for (const AlbumGroup& album : g.albums)
             for (const Resolved& r : album.songs) {
-                std::string folder(FolderPart(tracks[r.track].FileName));
+                std::string folder(PathFolder(tracks[r.track].FileName));
                 auto [it, first] = folderAlbum.try_emplace(folder, &album);
                 if (!first && it->second != &album)
                     shared.insert(std::move(folder));

@@ -493,14 +493,11 @@ FileId IdentifyFile(const std::string& path)
 
 void SplitPath(const std::string& path, std::string& folder, std::string& name)
 {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
-        name = path;
-        return;
-    }
-    folder = slash == 0 ? std::string("/") : path.substr(0, slash);
-    name = path.substr(slash + 1);
+    const std::size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? std::string(".")
+             : slash == 0               ? std::string("/")
+                                        : std::string(PathFolder(path));
+    name = PathName(path);
 }
 
 struct FileWriter::Impl {

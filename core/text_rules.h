@@ -1,5 +1,6 @@
 // The byte rules of text the program writes and reads, each in one place:
-// UTF-8 sequences, cutting at a character boundary, digits, percent-encoding.
+// UTF-8 sequences, cutting at a character boundary, digits, path splitting,
+// percent-encoding.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -21,6 +22,19 @@ std::size_t CharacterCut(std::string_view t, std::size_t n);
 // The decimal digits of t from at on as a number, at most cap (a longer number
 // gives cap); at moves past them.
 std::uint64_t ReadDigits(std::string_view t, std::size_t& at, std::uint64_t cap);
+
+// A path split at its last "/": the part before it ("" without one) and the
+// name after it (the whole path without one).
+inline std::string_view PathFolder(std::string_view path)
+{
+    std::size_t p = path.rfind('/');
+    return p == std::string_view::npos ? std::string_view() : path.substr(0, p);
+}
+inline std::string_view PathName(std::string_view path)
+{
+    std::size_t p = path.rfind('/');
+    return p == std::string_view::npos ? path : path.substr(p + 1);
+}
 
 // What each byte becomes under a percent-encoding rule: itself, or %XX.
 struct PercentByte {
