@@ -313,8 +313,9 @@ TEST(MusicImport, CoverWritingKilledAtAnyStepLeavesNoHalfCover)
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
             ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "step " << step;
-            if (fs::exists(cover))
+            if (fs::exists(cover)) {
                 EXPECT_EQ(ReadBytes(cover), whole) << "step " << step;
+            }
             UseNamedTemporaries(named);
             ASSERT_TRUE(import());
             UseNamedTemporaries(false);
