@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "text_rules.h"
+
 namespace musalbum {
 
 namespace {
@@ -19,33 +21,9 @@ std::size_t TextCharLength(std::string_view s, std::size_t p)
     unsigned char c = static_cast<unsigned char>(s[p]);
     if (c < 0x20 || c == 0x7F)
         return 0;
-    if (c < 0x80)
-        return 1;
-    std::size_t n;
-    std::uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (p + n > s.size())
-        return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        unsigned char d = static_cast<unsigned char>(s[p + i]);
-        if ((d & 0xC0) != 0x80)
-            return 0;
-        cp = cp << 6 | (d & 0x3F);
-    }
-    // Overlong forms, surrogates, beyond U+10FFFF, and the C1 controls.
-    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || (cp >= 0xD800 && cp <= 0xDFFF) ||
-        cp > 0x10FFFF || (cp >= 0x80 && cp <= 0x9F))
+    std::size_t n = Utf8Length(s.substr(p));
+    // The C1 controls, U+0080 to U+009F.
+    if (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[p + 1]) <= 0x9F)
         return 0;
     return n;
 }
@@ -64,18 +42,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
         if (Lower(a[i]) != Lower(b[i]))
             return false;
     return true;
-}
-
-std::string_view LastComponent(std::string_view path)
-{
-    std::size_t p = path.rfind('/');
-    return p == std::string_view::npos ? path : path.substr(p + 1);
-}
-
-std::string_view FolderPart(std::string_view path)
-{
-    std::size_t p = path.rfind('/');
-    return p == std::string_view::npos ? std::string_view() : path.substr(0, p);
 }
 
 }  // namespace
@@ -148,13 +114,7 @@ unsigned LeadingNumber(std::string_view text)
     std::size_t p = 0;
     while (p < text.size() && IsBlank(text[p]))
         ++p;
-    unsigned n = 0;
-    for (; p < text.size() && IsDigit(text[p]); ++p) {
-        n = n * 10 + unsigned(text[p] - '0');
-        if (n > 1000000)
-            return 1000000;
-    }
-    return n;
+    return unsigned(ReadDigits(text, p, 1000000));
 }
 
 std::optional<int> CoverRank(std::string_view fileName)
@@ -223,10 +183,10 @@ TrackNames ResolveTrack(const TrackInfo& t, const std::string& albumDirName, con
 {
     TrackNames n;
     n.Artist = TagText(t.AlbumArtist).value_or(TagText(t.Artist).value_or(unknownArtist));
-    std::string_view folder = FolderPart(t.FileName);
+    std::string_view folder = PathFolder(t.FileName);
     n.Album = TagText(t.Album).value_or(folder.empty() ? EscapeMarkup(albumDirName)
-                                                       : EscapeMarkup(LastComponent(folder)));
-    n.Title = TagText(t.Title).value_or(TitleFromFileName(LastComponent(t.FileName)));
+                                                       : EscapeMarkup(PathName(folder)));
+    n.Title = TagText(t.Title).value_or(TitleFromFileName(PathName(t.FileName)));
     return n;
 }
 
@@ -245,7 +205,7 @@ ArtistGroups GroupTracks(const std::vector<TrackInfo>& tracks, const std::string
         ArtistGroup& g = groups[n.Artist];
         auto [it, firstOfAlbum] = g.byName.try_emplace(n.Album, g.albums.size());
         if (firstOfAlbum)
-            g.albums.push_back(AlbumGroup{n.Album, std::string(FolderPart(t.FileName)), {}});
+            g.albums.push_back(AlbumGroup{n.Album, std::string(PathFolder(t.FileName)), {}});
         g.albums[it->second].songs.push_back(
             Resolved{i, std::move(n.Title), LeadingNumber(t.Disc), LeadingNumber(t.Track)});
     }
@@ -261,7 +221,7 @@ std::set<std::string> SharedFolders(const ArtistGroups& groups, const std::vecto
     for (const auto& [name, g] : groups)
         for (const AlbumGroup& album : g.albums)
             for (const Resolved& r : album.songs) {
-                std::string folder(FolderPart(tracks[r.track].FileName));
+                std::string folder(PathFolder(tracks[r.track].FileName));
                 auto [it, first] = folderAlbum.try_emplace(folder, &album);
                 if (!first && it->second != &album)
                     shared.insert(std::move(folder));

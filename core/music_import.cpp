@@ -35,6 +35,9 @@ struct FolderWalk {
     std::map<std::string, std::string> covers;  // folder -> its best cover file
     std::vector<SkippedFile> skipped;
     std::set<std::pair<dev_t, ino_t>> seen;  // folders entered, so that links cannot loop
+    // Covers are written: what a killed import left is cleared, also beside a
+    // cover it finished (it is not written again).
+    bool clearTemporaries = false;
 
     // false when the folder cannot be read.
     bool walk(const std::string& folder)
@@ -48,9 +51,12 @@ struct FolderWalk {
             struct stat st {};
             if (::fstat(listing.fd(), &st) == 0 && !seen.insert({st.st_dev, st.st_ino}).second)
                 return true;
-            while (dirent* e = listing.next())
+            while (dirent* e = listing.next()) {
                 if (e->d_name[0] != '.')
                     entries.emplace_back(e->d_name, e->d_type);
+                else if (clearTemporaries)
+                    RemoveIfStaleTemporary(listing.fd(), e->d_name);
+            }
         }
         std::sort(entries.begin(), entries.end());
 
@@ -83,8 +89,7 @@ struct FolderWalk {
 };
 
 // Writes a cover that did not exist, through the one writer: it appears under
-// its name only when whole, never replaces a file that appeared meanwhile, and
-// a temporary a killed import left in the folder is cleared first.
+// its name only when whole and never replaces a file that appeared meanwhile.
 bool WriteNewCover(const std::string& path, const std::string& bytes)
 {
     std::string folder, name;
@@ -92,7 +97,6 @@ bool WriteNewCover(const std::string& path, const std::string& bytes)
     Folder f(folder);
     if (!f.ok())
         return false;
-    RemoveStaleTemporaries(f.fd());
     WriteOptions o;
     o.createOnly = true;
     return WriteFileAt(f.fd(), name, bytes, o) == WriteStatus::Written;
@@ -136,6 +140,7 @@ bool ImportMusic(State& s, const std::string& albumFolder, const std::string& im
 
     FolderWalk walk;
     walk.root = AbsoluteAlbumDir(albumFolder, "/");
+    walk.clearTemporaries = options.ExtractCovers;
     if (!walk.walk(start))
         throw AppError(s.T(TextId::CantOpenDirectory) + importFolder);
     std::sort(walk.music.begin(), walk.music.end(), PathLess);

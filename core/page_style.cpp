@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text_rules.h"
+
 namespace musalbum {
 
 namespace {
@@ -124,11 +126,7 @@ std::string CutName(const std::string& name, std::size_t capacity)
 {
     if (name.size() <= capacity)
         return name;
-    std::size_t n = capacity;
-    // Step back over continuation bytes so that a character is never split.
-    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
-        --n;
-    return name.substr(0, n);
+    return name.substr(0, CharacterCut(name, capacity));
 }
 
 }  // namespace musalbum

@@ -3,23 +3,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text_rules.h"
+
 namespace musalbum {
 
 std::string FolderOfFile(const std::string& fullName)
 {
-    std::size_t p = fullName.rfind('/');
-    if (p == std::string::npos)
-        return std::string();
-    if (p == 0)
+    if (fullName.rfind('/') == 0)
         return "/";
-    return fullName.substr(0, p);
+    return std::string(PathFolder(fullName));
 }
 
-std::string FileNameOnly(const std::string& fullName)
-{
-    std::size_t p = fullName.rfind('/');
-    return p == std::string::npos ? fullName : fullName.substr(p + 1);
-}
+std::string FileNameOnly(const std::string& fullName) { return std::string(PathName(fullName)); }
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "text_rules.h"
+
 namespace musalbum {
 
 namespace {
@@ -51,61 +53,23 @@ bool Unreserved(unsigned char c)
            c == '.' || c == '_' || c == '~' || c == '/';
 }
 
+bool EscapedInUri(unsigned char c) { return !Unreserved(c); }
+
 // A relative entry as a path, the way .m3u entries are: players open it as a file
 // name from disk and as a relative address over HTTP. Only what would change an
 // address's meaning there is encoded ('#' a fragment, '?' a query, '%' an escape).
+bool EscapedInPlainPath(unsigned char c) { return c == '#' || c == '%' || c == '?'; }
+
 void AppendPlainPath(std::string& out, std::string_view path)
 {
-    for (char ch : path) {
-        switch (ch) {
-        case '#': out += "%23"; break;
-        case '%': out += "%25"; break;
-        case '?': out += "%3F"; break;
-        default: out.push_back(ch);
-        }
-    }
+    static const PercentTable table = MakePercentTable(EscapedInPlainPath);
+    AppendPercentEncoded(out, path, table);
 }
 
 void AppendUriPath(std::string& out, std::string_view path)
 {
-    const char hex[] = "0123456789ABCDEF";
-    for (char ch : path) {
-        auto c = static_cast<unsigned char>(ch);
-        if (Unreserved(c)) {
-            out.push_back(ch);
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-}
-
-// The length of the UTF-8 sequence at the start of t, or 0 when it is not one.
-std::size_t Utf8Length(std::string_view t)
-{
-    auto b = [&](std::size_t i) { return static_cast<unsigned char>(t[i]); };
-    auto cont = [&](std::size_t i) { return i < t.size() && (b(i) & 0xC0) == 0x80; };
-    unsigned char c = b(0);
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xC2 && c <= 0xDF)
-        return cont(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if (!cont(1) || !cont(2))
-            return 0;
-        if ((c == 0xE0 && b(1) < 0xA0) || (c == 0xED && b(1) >= 0xA0))
-            return 0;  // overlong, or a surrogate
-        return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3))
-            return 0;
-        if ((c == 0xF0 && b(1) < 0x90) || (c == 0xF4 && b(1) >= 0x90))
-            return 0;
-        return 4;
-    }
-    return 0;
+    static const PercentTable table = MakePercentTable(EscapedInUri);
+    AppendPercentEncoded(out, path, table);
 }
 
 std::string Seconds(std::int32_t ms)

@@ -20,6 +20,7 @@
 
 #include "fd.h"
 #include "paths.h"
+#include "text_rules.h"
 #include "write_rules.h"
 
 namespace musalbum {
@@ -70,15 +71,10 @@ bool ProcessGone(long pid) { return pid > 0 && pid != ::getpid() && ::kill(pid_t
 // Digits from p up to end as a number; -1 unless all digits (and not too many).
 long Number(const char* p, const char* end)
 {
-    if (p == end || end - p > 9)
-        return -1;
-    long n = 0;
-    for (; p < end; ++p) {
-        if (*p < '0' || *p > '9')
-            return -1;
-        n = n * 10 + (*p - '0');
-    }
-    return n;
+    const std::string_view digits(p, std::size_t(end - p));
+    std::size_t at = 0;
+    const long n = long(ReadDigits(digits, at, 999999999));
+    return at > 0 && at == digits.size() && digits.size() <= 9 ? n : -1;
 }
 
 // A temporary of this program whose writer no longer runs: ".musalbum-tmp.PID.N",
@@ -426,10 +422,7 @@ WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const
 // to the longest name the file system takes.
 std::string BackupName(const std::string& name)
 {
-    std::string cut = name.substr(0, std::min<std::size_t>(name.size(), NAME_MAX - 1));
-    while (!cut.empty() && cut.size() < name.size() && (static_cast<unsigned char>(name[cut.size()]) & 0xC0) == 0x80)
-        cut.pop_back();  // never half a character
-    return cut + "~";
+    return name.substr(0, CharacterCut(name, NAME_MAX - 1)) + "~";
 }
 
 // A file whose owner a new file could not keep (another user's, shared through
@@ -500,14 +493,11 @@ FileId IdentifyFile(const std::string& path)
 
 void SplitPath(const std::string& path, std::string& folder, std::string& name)
 {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
-        name = path;
-        return;
-    }
-    folder = slash == 0 ? std::string("/") : path.substr(0, slash);
-    name = path.substr(slash + 1);
+    const std::size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? std::string(".")
+             : slash == 0               ? std::string("/")
+                                        : std::string(PathFolder(path));
+    name = PathName(path);
 }
 
 struct FileWriter::Impl {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "page_style.h"
+#include "text_rules.h"
 #include "texts.h"
 
 namespace musalbum {
@@ -38,26 +39,10 @@ bool EscapedByRule(unsigned char c)
     }
 }
 
-// The rule as a table of what each byte becomes: LinkValue runs over every song's path.
-struct Encoded {
-    char text[4];  // the byte itself, or %XX; the last byte is spare
-    std::uint8_t size;
-};
-
-const std::array<Encoded, 256>& LinkTable()
+// The rule as a table: LinkValue runs over every song's path.
+const PercentTable& LinkTable()
 {
-    static const std::array<Encoded, 256> table = [] {
-        const char hex[] = "0123456789ABCDEF";
-        std::array<Encoded, 256> t{};
-        for (int c = 0; c < 256; ++c) {
-            Encoded& e = t[std::size_t(c)];
-            if (EscapedByRule(static_cast<unsigned char>(c)))
-                e = {{'%', hex[c >> 4], hex[c & 15], 0}, 3};
-            else
-                e = {{static_cast<char>(c), 0, 0, 0}, 1};
-        }
-        return t;
-    }();
+    static const PercentTable table = MakePercentTable(EscapedByRule);
     return table;
 }
 
@@ -70,20 +55,7 @@ void AppendLinkValue(std::string& out, std::string_view path)
     std::string_view first = path.substr(0, path.find('/'));
     if (first.find(':') != std::string_view::npos)
         out.append("./");
-    constexpr std::size_t Piece = 128;
-    char buf[3 * Piece + 1];
-    const std::array<Encoded, 256>& table = LinkTable();
-    while (!path.empty()) {
-        std::size_t n = std::min(path.size(), Piece);
-        char* o = buf;
-        for (std::size_t i = 0; i < n; ++i) {
-            const Encoded& e = table[static_cast<unsigned char>(path[i])];
-            std::memcpy(o, e.text, sizeof e.text);  // the spare bytes are overwritten or left out
-            o += e.size;
-        }
-        out.append(buf, static_cast<std::size_t>(o - buf));
-        path.remove_prefix(n);
-    }
+    AppendPercentEncoded(out, path, LinkTable());
 }
 
 std::string SitePath(const std::string& albumDir, const std::string& name) { return albumDir + "/" + name; }
@@ -139,23 +111,6 @@ namespace {
 
 const char* const Utf8Declaration = "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
 
-// The length of the UTF-8 sequence at the start of t, or 0 when it is not one.
-std::size_t Utf8Sequence(std::string_view t)
-{
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(t[i]); };
-    const unsigned char c = b(0);
-    std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (n == 0 || n > t.size())
-        return 0;
-    for (std::size_t i = 1; i < n; ++i)
-        if ((b(i) & 0xC0) != 0x80)
-            return 0;
-    if ((c == 0xE0 && b(1) < 0xA0) || (c == 0xED && b(1) > 0x9F) || (c == 0xF0 && b(1) < 0x90) ||
-        (c == 0xF4 && b(1) > 0x8F))
-        return 0;  // overlong, a surrogate, or past U+10FFFF
-    return n;
-}
-
 }  // namespace
 
 bool NeedsUtf8Declaration(std::string_view page)
@@ -166,7 +121,7 @@ bool NeedsUtf8Declaration(std::string_view page)
             ++i;
             continue;
         }
-        const std::size_t n = Utf8Sequence(page.substr(i));
+        const std::size_t n = Utf8Length(page.substr(i));
         if (n == 0)
             return false;  // bytes of another code page: saying UTF-8 would garble them
         beyondAscii = true;

@@ -48,6 +48,7 @@ State Catalog(const std::string& albumDir, int albums, const std::string& copyri
     return s;
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Limits the process's address space to what it holds plus margin; the limit before.
 rlimit LimitAddressSpace(std::size_t margin)
 {
@@ -63,6 +64,7 @@ rlimit LimitAddressSpace(std::size_t margin)
     ::setrlimit(RLIMIT_AS, &tight);
     return old;
 }
+#endif
 
 // Every file below root with its bytes; folders as "<dir>".
 std::map<std::string, std::string> Tree(const fs::path& root)

@@ -2,8 +2,10 @@
 // the catalog it gives, Cancel, cover extraction, and musalbum-import itself.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "core/album_file.h"
 #include "core/errors.h"
 #include "core/music_import.h"
+#include "core/safe_file.h"
 #include "core/texts.h"
 #include "support/files.h"
 
@@ -255,6 +258,77 @@ TEST(MusicImport, EmbeddedPictureBecomesACoverFileOnlyWhenAsked)
     EXPECT_EQ(AlbumFileImage(s), image);
     EXPECT_EQ(Tree(music), withCover);
     EXPECT_TRUE(r.CoversWritten.empty());
+}
+
+long g_countdown = 0;  // in a child: steps of the writer left before it is killed
+
+void KillAtStep()
+{
+    if (--g_countdown == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
+// Covers go through the one writer: an import killed at any step of writing
+// one leaves no cover or a whole one, and the next import clears whatever
+// temporary the kill left, both where files are made unnamed and where they
+// are made under a temporary name.
+TEST(MusicImport, CoverWritingKilledAtAnyStepLeavesNoHalfCover)
+{
+    TempDir dir;
+    const std::string music = CopyOfMusic(dir);
+    const std::string cover = music + "/Lake Choir/Evening/cover.png";
+    ImportOptions options;
+    options.ExtractCovers = true;
+    auto import = [&] {
+        State s = Fresh(music);
+        ImportReport r;
+        return ImportMusic(s, music, music, options, r);
+    };
+    ASSERT_TRUE(import());
+    const std::string whole = ReadBytes(cover);
+    ASSERT_FALSE(whole.empty());
+    fs::remove(cover);
+    auto temporaries = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(music)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(".musalbum-tmp.", 0) == 0 || name.rfind(".cover-", 0) == 0)
+                found.push_back(name);
+        }
+        return found;
+    };
+    for (bool named : {false, true}) {
+        long kills = 0;
+        for (long step = 1; step < 100; ++step) {
+            std::fflush(nullptr);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::alarm(20);
+                UseNamedTemporaries(named);
+                g_countdown = step;
+                SetWriteStepHook(KillAtStep);
+                ::_exit(import() ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "step " << step;
+            if (fs::exists(cover)) {
+                EXPECT_EQ(ReadBytes(cover), whole) << "step " << step;
+            }
+            UseNamedTemporaries(named);
+            ASSERT_TRUE(import());
+            UseNamedTemporaries(false);
+            EXPECT_EQ(ReadBytes(cover), whole) << "step " << step;
+            EXPECT_EQ(temporaries(), std::vector<std::string>{}) << "step " << step;
+            fs::remove(cover);
+            if (!killed)
+                break;  // past the last step
+            ++kills;
+        }
+        EXPECT_GT(kills, 2) << (named ? "named" : "unnamed")
+                            << ": the cover is written through the writer's steps";
+    }
 }
 
 // musalbum-import and musalbum-build as a user runs them.
