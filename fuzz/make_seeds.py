@@ -152,7 +152,50 @@ def paths_seeds():
         write("paths", "p%02d" % i, d + b"\0" + c + b"\0" + f)
 
 
+# The tags target's first byte picks the extension: the order of tags_fuzzer.cpp.
+TAG_EXTENSIONS = ["mp3", "flac", "ogg", "opus", "m4a", "wav", "aiff", "wma", "ape", "wv", "oga", "aac"]
+
+
+def tag_seeds():
+    """Short tagged files of each format the encoders make (flac, vorbis-tools,
+    opus-tools, lame), with texts in Cyrillic, markup and an embedded picture."""
+    import subprocess
+    import tempfile
+    png = bytes.fromhex("89504e470d0a1a0a0000000d4948445200000001000000010806000000"
+                        "1f15c4890000000d49444154789c6360000002000154a24f5d0000000049454e44ae426082")
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "a.wav")
+        rate, samples = 8000, 800
+        data = bytes(128 + (i % 16) for i in range(samples))
+        fmt = struct.pack("<HHIIHH", 1, 1, rate, rate, 1, 8)
+        body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+        with open(wav, "wb") as f:
+            f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+        pic = os.path.join(tmp, "cover.png")
+        with open(pic, "wb") as f:
+            f.write(png)
+        title, artist, album = "Первый луч <b>", "Ансамбль", "Утро & вечер"
+        out = os.path.join(tmp, "out")
+        jobs = {
+            "flac": ["flac", "-s", "-f", "-T", "TITLE=" + title, "-T", "ARTIST=" + artist, "-T", "ALBUM=" + album,
+                     "-T", "COMPILATION=1", "--picture", pic, "-o", out, wav],
+            "ogg": ["oggenc", "-Q", "-t", title, "-a", artist, "-l", album, "-o", out, wav],
+            "opus": ["opusenc", "--quiet", "--title", title, "--artist", artist, "--album", album,
+                     "--picture", pic, wav, out],
+            "mp3": ["lame", "--quiet", "--tt", title, "--ta", artist, "--tl", album, "--ti", pic,
+                    "--resample", "8", "-b", "8", wav, out],
+        }
+        for ext, command in jobs.items():
+            subprocess.run(command, check=True)
+            with open(out, "rb") as f:
+                write("tags", ext, bytes([TAG_EXTENSIONS.index(ext)]) + f.read())
+            os.remove(out)
+        with open(wav, "rb") as f:
+            write("tags", "wav", bytes([TAG_EXTENSIONS.index("wav")]) + f.read())
+
+
 if __name__ == "__main__":
     album_seeds()
     int_text_seeds()
     paths_seeds()
+    tag_seeds()

@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for SECONDS seconds,
 # one after another, each in one process on one core.
-#   fuzz/run.sh [SECONDS] [TARGET...]      targets: album_file int_text paths
+#   fuzz/run.sh [SECONDS] [TARGET...]      targets: album_file int_text paths tags
 # New inputs go to build-fuzz/corpus/<target> (the seeds in fuzz/corpus/ stay as
 # they are); a crash is written to build-fuzz/findings/<target>/. Keep each
 # finding as fuzz/regressions/<target>/<name> once it is fixed.
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(album_file int_text paths)
+[ ${#targets[@]} -eq 0 ] && targets=(album_file int_text paths tags)
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -27,7 +27,7 @@ for t in "${targets[@]}"; do
   regressions=()
   [ -d "fuzz/regressions/$t" ] && regressions=("fuzz/regressions/$t")
   echo "== $t: ${seconds}s"
-  if ! "build-fuzz/fuzz_$t" "build-fuzz/corpus/$t" "fuzz/corpus/$t" "${regressions[@]}" \
+  if ! "build-fuzz/fuzz/fuzz_$t" "build-fuzz/corpus/$t" "fuzz/corpus/$t" "${regressions[@]}" \
       -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="build-fuzz/findings/$t/" 2>"build-fuzz/$t.log"; then
     status=1
