@@ -77,6 +77,7 @@ TEST(MainWindow, EveryCaptionFollowsTheLanguage)
         {"View1", TextId::View},        {"View2", TextId::View},         {"SiteURL1", TextId::SiteUrl},     {"AddCopyright1", TextId::AddCopyright},
         {"Import1", TextId::ImportFolderCommand},
         {"PlayerOnPages1", TextId::PlayerOnPages}, {"ExtendedPlaylists1", TextId::ExtendedPlaylists},
+        {"ModernPages1", TextId::ModernPages},
     };
     TRiderAzovu w;
     // The lists' contents are no captions: switching leaves them alone.
@@ -323,7 +324,7 @@ TEST(MainWindow, MenusInDisplayOrder)
         {"Language1", {"Russian1", "English1"}},
         {"Template1",
          {"Framesize1", "Headerframe1", "Artistlistframe1", "Tracksframe1", "AddCopyright1",
-          "SiteURL1", "N2", "PlayerOnPages1", "ExtendedPlaylists1"}},
+          "SiteURL1", "N2", "PlayerOnPages1", "ExtendedPlaylists1", "ModernPages1"}},
         {"View1", {"View2"}},
         {"N1", {"About1", "Autor1", "Lic1"}},
     };
