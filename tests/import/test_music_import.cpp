@@ -2,7 +2,9 @@
 // the catalog it gives, Cancel, cover extraction, and musalbum-import itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "core/safe_file.h"
 #include "core/texts.h"
 #include "support/files.h"
+#include "support/processes.h"
 
 using namespace musalbum;
 using musalbum::test::ReadBytes;
@@ -226,6 +229,32 @@ TEST(MusicImport, CancelLeavesTheCatalogAndTheFolders)
         EXPECT_EQ(AlbumFileImage(s), image) << at;
         EXPECT_EQ(Tree(music), before) << at;
     }
+}
+
+TEST(MusicImport, MusicFileSwappedForAFifoIsSkippedNotWaitedOn)
+{
+    // Between the folder walk and the tag read, a file becomes a pipe that
+    // another process holds open for writing. The import runs in a child that a
+    // hang kills.
+    TempDir dir;
+    std::string music = CopyOfMusic(dir);
+    const std::string fifo = music + "/Mixed/tune.m4a";
+    int writer = -1;
+    const int code = musalbum::test::InChild([&] {
+        State s = Fresh(music);
+        ImportReport r;
+        const bool done = ImportMusic(s, music, music, {}, r, [&](std::size_t d, std::size_t) {
+            if (d == 0 && fs::remove(fifo) && ::mkfifo(fifo.c_str(), 0600) == 0)
+                writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+            return true;
+        });
+        if (writer < 0)
+            return 2;
+        const bool skipped = std::any_of(r.Skipped.begin(), r.Skipped.end(),
+                                         [](const SkippedFile& f) { return f.FileName == "Mixed/tune.m4a"; });
+        return done && skipped ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << (code == 128 + SIGALRM ? "hung" : "");
 }
 
 TEST(MusicImport, EmbeddedPictureBecomesACoverFileOnlyWhenAsked)
