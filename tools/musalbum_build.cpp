@@ -15,6 +15,7 @@
 #include "core/album_file.h"
 #include "core/errors.h"
 #include "core/site_options.h"
+#include "core/text_rules.h"
 #include "core/texts.h"
 #include "core/web_album.h"
 #include "tools/command_line.h"
@@ -35,7 +36,8 @@ int Usage()
 
 int Fail(const std::string& message)
 {
-    std::string text = ErrorBoxText(message) + "\n";
+    // The message may carry a file name: its control characters are shown, not obeyed.
+    std::string text = TerminalText(ErrorBoxText(message)) + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
     return 1;
 }

@@ -444,6 +444,25 @@ TEST(ImportTool, ImportTwiceThenBuildTheSite)
     EXPECT_EQ(m3u8.find("#EXTINF:-1,"), std::string::npos) << m3u8;
 }
 
+TEST(ImportTool, ControlCharactersOfNamesAreShownEscaped)
+{
+    // Names that would retitle the terminal (ESC ] 0 ; ... BEL): a file that
+    // cannot be read and a folder that is not there.
+    TempDir dir;
+    std::string music = dir / "music";
+    fs::create_directory(music);
+    fs::copy_file(Music + "/Lake Choir/Evening/01 - Dawn.mp3", music + "/dawn.mp3");
+    WriteBytes(music + "/\x1b]0;PWNED\x07.mp3", "not music");
+    ToolRun r = RunTool(Import(music, dir / "music/music.mal"), dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "\\x1b]0;PWNED\\x07.mp3: cannot be read\n");
+
+    std::string missing = dir / "gone\x1b]0;PWNED\x07 away";
+    r = RunTool(Import(missing, dir / "new.mal"), dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Can't open directory:" + (dir / "gone\\x1b]0;PWNED\\x07 away") + ".\n");
+}
+
 TEST(ImportTool, FailuresLeaveTheAlbumFile)
 {
     TempDir dir;
