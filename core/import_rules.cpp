@@ -63,23 +63,48 @@ std::string EscapeMarkup(std::string_view text)
 
 std::optional<std::string> TagText(std::string_view raw)
 {
-    while (!raw.empty() && IsBlank(raw.front()))
-        raw.remove_prefix(1);
-    while (!raw.empty() && IsBlank(raw.back()))
-        raw.remove_suffix(1);
-    if (raw.empty())
-        return std::nullopt;
+    auto trim = [](std::string_view& t) {
+        while (!t.empty() && IsBlank(t.front()))
+            t.remove_prefix(1);
+        while (!t.empty() && IsBlank(t.back()))
+            t.remove_suffix(1);
+    };
+    trim(raw);
+    // Bidi controls (U+202A to U+202E, U+2066 to U+2069) could make a name read
+    // as another: they are dropped.
+    std::string kept;
+    bool bidi = false;
     for (std::size_t p = 0; p < raw.size();) {
         // A tab inside is a control character like any other.
         std::size_t n = TextCharLength(raw, p);
         if (n == 0)
             return std::nullopt;
+        const auto b1 = n == 3 ? static_cast<unsigned char>(raw[p + 1]) : 0;
+        const auto b2 = n == 3 ? static_cast<unsigned char>(raw[p + 2]) : 0;
+        const bool isBidi =
+            n == 3 && static_cast<unsigned char>(raw[p]) == 0xE2 &&
+            ((b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) || (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9));
+        if (isBidi && !bidi) {
+            kept.assign(raw.substr(0, p));
+            bidi = true;
+        } else if (bidi && !isBidi) {
+            kept.append(raw.substr(p, n));
+        }
         p += n;
     }
+    if (bidi) {
+        raw = kept;
+        trim(raw);
+    }
+    if (raw.empty())
+        return std::nullopt;
     return EscapeMarkup(raw);
 }
 
-std::string TitleFromFileName(std::string_view name)
+namespace {
+
+// The title part of a file name, as it stands.
+std::string_view TitlePart(std::string_view name)
 {
     std::size_t dot = name.rfind('.');
     if (dot != std::string_view::npos && dot > 0)
@@ -106,8 +131,12 @@ std::string TitleFromFileName(std::string_view name)
         if ((separator || (blank && digits == 2)) && p < name.size())
             name = name.substr(p);
     }
-    return EscapeMarkup(name);
+    return name;
 }
+
+}  // namespace
+
+std::string TitleFromFileName(std::string_view name) { return EscapeMarkup(TitlePart(name)); }
 
 unsigned LeadingNumber(std::string_view text)
 {
@@ -184,9 +213,12 @@ TrackNames ResolveTrack(const TrackInfo& t, const std::string& albumDirName, con
     TrackNames n;
     n.Artist = TagText(t.AlbumArtist).value_or(TagText(t.Artist).value_or(unknownArtist));
     std::string_view folder = PathFolder(t.FileName);
-    n.Album = TagText(t.Album).value_or(folder.empty() ? EscapeMarkup(albumDirName)
-                                                       : EscapeMarkup(PathName(folder)));
-    n.Title = TagText(t.Title).value_or(TitleFromFileName(PathName(t.FileName)));
+    // Names from the folders and files pass the rule of tags too; one that fails
+    // gives way to the next source, as a tag does.
+    n.Album = TagText(t.Album).value_or(
+        TagText(folder.empty() ? std::string_view(albumDirName) : PathName(folder))
+            .value_or(folder.empty() ? std::string() : TagText(albumDirName).value_or(std::string())));
+    n.Title = TagText(t.Title).value_or(TagText(TitlePart(PathName(t.FileName))).value_or(std::string()));
     return n;
 }
 

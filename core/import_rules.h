@@ -26,9 +26,10 @@ struct TrackInfo {
     std::uint32_t DurationMs = 0;
 };
 
-// Tag text as the catalog keeps it: blanks at both ends dropped, '<' and '>'
-// as "&lt;" and "&gt;" (names go into the pages as HTML). Nothing when the text
-// is empty, not valid UTF-8 or holds a control character.
+// Tag text as the catalog keeps it: blanks at both ends and bidi controls
+// dropped, '<' and '>' as "&lt;" and "&gt;" (names go into the pages as HTML).
+// Nothing when the text is empty, not valid UTF-8 or holds a control character.
+// Names taken from folders and files pass the same rule.
 std::optional<std::string> TagText(std::string_view raw);
 
 // '<' and '>' as "&lt;" and "&gt;"; everything else as it is.

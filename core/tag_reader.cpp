@@ -19,8 +19,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fcntl.h>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace musalbum {
 
@@ -53,15 +56,38 @@ std::string Value(const TagLib::PropertyMap& map, const char* key)
     return out;
 }
 
+// A stream over a descriptor already opened and checked, known by the file's
+// name so that TagLib still chooses its reader by the extension.
+class NamedStream : public TagLib::FileStream {
+public:
+    NamedStream(int fd, const std::string& path) : TagLib::FileStream(fd, true), m_path(path) {}
+    TagLib::FileName name() const override { return m_path.c_str(); }
+
+private:
+    std::string m_path;
+};
+
 // The file read-only, by the name's extension; null when TagLib has no reader for it.
 struct OpenedFile {
     std::unique_ptr<TagLib::FileStream> stream;
     std::unique_ptr<TagLib::FileRef> ref;
     bool open(const std::string& path, bool audioProperties)
     {
-        stream = std::make_unique<TagLib::FileStream>(path.c_str(), true);
-        if (!stream->isOpen())
+        // A pipe or device put in a music file's place is never read: opening one
+        // without O_NONBLOCK, or reading it, could wait forever.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
             return false;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        stream = std::make_unique<NamedStream>(fd, path);
+        if (!stream->isOpen()) {
+            ::close(fd);
+            return false;
+        }
         ref = std::make_unique<TagLib::FileRef>(stream.get(), audioProperties, TagLib::AudioProperties::Fast);
         return !ref->isNull() && ref->file()->isValid();
     }

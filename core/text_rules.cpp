@@ -60,4 +60,33 @@ PercentTable MakePercentTable(bool (*escaped)(unsigned char))
     return t;
 }
 
+std::string TerminalText(std::string_view t)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(t.size());
+    for (std::size_t i = 0; i < t.size();) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+            ++i;
+            continue;
+        }
+        std::size_t n = c < 0x80 ? 0 : Utf8Length(t.substr(i));
+        const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(t[i + 1]) < 0xA0;
+        if (n != 0 && !c1) {
+            out.append(t.substr(i, n));
+            i += n;
+            continue;
+        }
+        for (std::size_t end = i + (n == 0 ? 1 : n); i < end; ++i) {
+            const auto b = static_cast<unsigned char>(t[i]);
+            out += "\\x";
+            out += Hex[b >> 4];
+            out += Hex[b & 15];
+        }
+    }
+    return out;
+}
+
 }  // namespace musalbum

@@ -1,6 +1,6 @@
 // The byte rules of text the program writes and reads, each in one place:
 // UTF-8 sequences, cutting at a character boundary, digits, path splitting,
-// percent-encoding.
+// text for a terminal, percent-encoding.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -35,6 +35,10 @@ inline std::string_view PathName(std::string_view path)
     std::size_t p = path.rfind('/');
     return p == std::string_view::npos ? path : path.substr(p + 1);
 }
+
+// t for a terminal: control characters (C0, DEL, C1) and bytes that are no
+// UTF-8 character become \xHH, so that a file name cannot drive the terminal.
+std::string TerminalText(std::string_view t);
 
 // What each byte becomes under a percent-encoding rule: itself, or %XX.
 struct PercentByte {

@@ -17,6 +17,7 @@
 #include "core/errors.h"
 #include "core/program_help.h"
 #include "core/site_options.h"
+#include "core/text_rules.h"
 #include "core/texts.h"
 #include "core/web_album.h"
 #include "tools/command_line.h"
@@ -42,7 +43,8 @@ int Print(const std::string& text)
 
 int Fail(const std::string& message)
 {
-    std::string text = ErrorBoxText(message) + "\n";
+    // The message may carry a file name: its control characters are shown, not obeyed.
+    std::string text = TerminalText(ErrorBoxText(message)) + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
     return 1;
 }

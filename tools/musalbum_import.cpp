@@ -15,6 +15,7 @@
 #include "core/program_help.h"
 #include "core/music_import.h"
 #include "core/paths.h"
+#include "core/text_rules.h"
 #include "core/texts.h"
 #include "tools/command_line.h"
 
@@ -37,9 +38,11 @@ int Print(const std::string& text)
     return 0;
 }
 
+// Lines carry file names: their control characters are shown, not obeyed.
 void PrintLine(std::FILE* to, const std::string& line)
 {
-    std::fwrite(line.data(), 1, line.size(), to);
+    const std::string text = TerminalText(line);
+    std::fwrite(text.data(), 1, text.size(), to);
     std::fputc('\n', to);
 }
 

@@ -223,6 +223,17 @@ TEST(BuildTool, WriterFailuresGetThePeriodOfTheErrorBox)
     EXPECT_EQ(r.out, "");
 }
 
+TEST(BuildTool, ControlCharactersOfNamesAreShownEscaped)
+{
+    // A name that would retitle the terminal (ESC ] 0 ; ... BEL) is printed inert.
+    TempDir dir;
+    std::string album = WriteAlbum(dir, dir.path.string());
+    std::string index = dir / "no \x1b]0;PWNED\x07 folder/index.htm";
+    ToolRun r = RunBuildTool({album, index});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Cannot create file " + (dir / "no \\x1b]0;PWNED\\x07 folder/index.htm") + ".\n");
+}
+
 TEST(BuildTool, NeverWritesOverTheAlbumFile)
 {
     TempDir dir;

@@ -25,15 +25,24 @@ TEST(ImportRules, TagText)
         {"Tom & Jerry", "Tom & Jerry"},
         {"", std::nullopt},
         {"   ", std::nullopt},
-        {"Bad \xC3\x28 byte", std::nullopt},      // not UTF-8
-        {"Cut \xD0", std::nullopt},               // sequence cut short
-        {"\xC0\xAF", std::nullopt},               // overlong form
-        {"\xED\xA0\x80", std::nullopt},           // surrogate
-        {"\xF4\x90\x80\x80", std::nullopt},       // beyond U+10FFFF
-        {"Bell\x07", std::nullopt},               // control character
-        {"Two\tcolumns", std::nullopt},           // tab inside
-        {"Next\xC2\x85line", std::nullopt},       // C1 control
+        {"Bad \xC3\x28 byte", std::nullopt},  // not UTF-8
+        {"Cut \xD0", std::nullopt},           // sequence cut short
+        {"\xC0\xAF", std::nullopt},           // overlong form
+        {"\xED\xA0\x80", std::nullopt},       // surrogate
+        {"\xF4\x90\x80\x80", std::nullopt},   // beyond U+10FFFF
+        {"Bell\x07", std::nullopt},           // control character
+        {"Two\tcolumns", std::nullopt},       // tab inside
+        {"Next\xC2\x85line", std::nullopt},   // C1 control
         {"Del\x7F", std::nullopt},
+        {"\xE2\x80\xAE"
+         "evil\xE2\x80\xAC.mp3",
+         "evil.mp3"},  // bidi controls dropped
+        {"a\xE2\x81\xA6"
+         "b\xE2\x81\xA9 \xE2\x80\xAA",
+         "ab"},                          // isolates too, then trimmed
+        {"\xE2\x80\xAE", std::nullopt},  // nothing else
+        {"\xE2\x80\xA9 \xE2\x80\x8F \xE2\x81\xA5",
+         "\xE2\x80\xA9 \xE2\x80\x8F \xE2\x81\xA5"},  // neighbours stay
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(TagText(c.raw), c.kept) << c.raw;
@@ -367,6 +376,14 @@ TEST(ImportRules, ResolveTrackTakesTagsElseNames)
         {"no artist at all", track("f/a.mp3", "", "", "B", "T"), {"?", "B", "T"}},
         {"no album: the folder", track("x/y/03 Song.mp3", "A", "", "", ""), {"A", "y", "Song"}},
         {"no album in the album directory", track("Song.mp3", "A", "", "", ""), {"A", "Music", "Song"}},
+        {"line break in a file name", track("f/a\r\nb.mp3", "A", "", "", ""), {"A", "f", ""}},
+        {"escape in a folder name", track("x\x1b]0;t\x07/y.mp3", "A", "", "", ""), {"A", "Music", "y"}},
+        {"bad folder in the album directory", track("\xFF/y.mp3", "A", "", "", "\xFF"), {"A", "Music", "y"}},
+        {"bidi controls in names",
+         track("\xE2\x80\xAE"
+               "f/\xE2\x81\xA6s\xE2\x81\xA9.mp3",
+               "A", "", "", ""),
+         {"A", "f", "s"}},
         {"markup in tags and names",
          track("<f>/a.mp3", "<A>", "", "", "<T>"),
          {"&lt;A&gt;", "&lt;f&gt;", "&lt;T&gt;"}},

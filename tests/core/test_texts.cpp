@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/text_rules.h"
 #include "core/texts.h"
 
 using namespace musalbum;
@@ -110,4 +111,25 @@ TEST(ErrorBox, PeriodIsAddedAfterCharactersAbovePeriod)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorBoxText(c.message), c.shown);
+}
+
+TEST(TerminalText, ControlsAndStrayBytesAreEscapedCharactersKept)
+{
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"plain/name 1.mp3", "plain/name 1.mp3"},
+        {"\x1b]0;PWNED\x07", "\\x1b]0;PWNED\\x07"},
+        {"a\r\nb\tc\x7f", "a\\x0d\\x0ab\\x09c\\x7f"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+        {"Песня «Ёж» \u00a0é", "Песня «Ёж» \u00a0é"},  // characters of other scripts stay
+        {"c1 \xc2\x9b"
+         "31m",
+         "c1 \\xc2\\x9b31m"},  // CSI as one character
+        {"stray \x9b\xff end\xd0", "stray \\x9b\\xff end\\xd0"},
+        {"back\\slash", "back\\slash"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(musalbum::TerminalText(c.in), c.out) << c.in;
 }

@@ -7,9 +7,13 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/album_icon.h"
 #include "core/catalog.h"
@@ -640,6 +644,30 @@ TEST_F(SiteDir, UncreatableFilesAreLeftAsTheyWere)
     std::string bad = (dir / "plain" / "index.htm").string();
     ExpectAppError("Cannot create file " + bad, [&] { WriteWebAlbum(t, bad); });
     EXPECT_TRUE(t.IndexPage.empty());
+}
+
+TEST_F(SiteDir, FifoHeldOpenInPlaceOfASiteFileIsNeverWaitedOn)
+{
+    // Another process holds the pipe open for writing: reading it would wait
+    // until that process closes it. The write runs in a child that a hang kills.
+    State s = Defaults(dir.string());
+    const fs::path index = dir / "index.htm";
+    AddArtist(s, "A");
+    AddAlbum(s, "B", "", {{"t", "t.mp3"}});
+    WriteWebAlbum(s, index.string());
+    for (const char* name : {"tracks0_0.htm", "tracks0_0.m3u", "list.htm"}) {
+        const fs::path fifo = dir / name;
+        fs::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        const std::string expected = "Cannot create file " + fifo.string();
+        const int code =
+            InChild([&] { return ErrorOf([&] { WriteWebAlbum(s, index.string()); }) == expected ? 0 : 1; });
+        ::close(writer);
+        EXPECT_EQ(code, 0) << name << (code == 128 + SIGALRM ? ": hung" : "");
+        fs::remove(fifo);
+    }
 }
 
 TEST_F(SiteDir, WriteFailureIsReportedNotTruncatedSilently)

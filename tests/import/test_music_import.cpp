@@ -2,7 +2,9 @@
 // the catalog it gives, Cancel, cover extraction, and musalbum-import itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "core/safe_file.h"
 #include "core/texts.h"
 #include "support/files.h"
+#include "support/processes.h"
 
 using namespace musalbum;
 using musalbum::test::ReadBytes;
@@ -228,6 +231,32 @@ TEST(MusicImport, CancelLeavesTheCatalogAndTheFolders)
     }
 }
 
+TEST(MusicImport, MusicFileSwappedForAFifoIsSkippedNotWaitedOn)
+{
+    // Between the folder walk and the tag read, a file becomes a pipe that
+    // another process holds open for writing. The import runs in a child that a
+    // hang kills.
+    TempDir dir;
+    std::string music = CopyOfMusic(dir);
+    const std::string fifo = music + "/Mixed/tune.m4a";
+    int writer = -1;
+    const int code = musalbum::test::InChild([&] {
+        State s = Fresh(music);
+        ImportReport r;
+        const bool done = ImportMusic(s, music, music, {}, r, [&](std::size_t d, std::size_t) {
+            if (d == 0 && fs::remove(fifo) && ::mkfifo(fifo.c_str(), 0600) == 0)
+                writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+            return true;
+        });
+        if (writer < 0)
+            return 2;
+        const bool skipped = std::any_of(r.Skipped.begin(), r.Skipped.end(),
+                                         [](const SkippedFile& f) { return f.FileName == "Mixed/tune.m4a"; });
+        return done && skipped ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << (code == 128 + SIGALRM ? "hung" : "");
+}
+
 TEST(MusicImport, EmbeddedPictureBecomesACoverFileOnlyWhenAsked)
 {
     TempDir dir;
@@ -414,6 +443,25 @@ TEST(ImportTool, ImportTwiceThenBuildTheSite)
     std::string m3u8 = ReadBytes(music + "/tracks9_0.m3u8");
     EXPECT_NE(m3u8.find("#EXTINF:0,Ансамбль «Рассвет» - Первый луч\r\n"), std::string::npos) << m3u8;
     EXPECT_EQ(m3u8.find("#EXTINF:-1,"), std::string::npos) << m3u8;
+}
+
+TEST(ImportTool, ControlCharactersOfNamesAreShownEscaped)
+{
+    // Names that would retitle the terminal (ESC ] 0 ; ... BEL): a file that
+    // cannot be read and a folder that is not there.
+    TempDir dir;
+    std::string music = dir / "music";
+    fs::create_directory(music);
+    fs::copy_file(Music + "/Lake Choir/Evening/01 - Dawn.mp3", music + "/dawn.mp3");
+    WriteBytes(music + "/\x1b]0;PWNED\x07.mp3", "not music");
+    ToolRun r = RunTool(Import(music, dir / "music/music.mal"), dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "\\x1b]0;PWNED\\x07.mp3: cannot be read\n");
+
+    std::string missing = dir / "gone\x1b]0;PWNED\x07 away";
+    r = RunTool(Import(missing, dir / "new.mal"), dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Can't open directory:" + (dir / "gone\\x1b]0;PWNED\\x07 away") + ".\n");
 }
 
 TEST(ImportTool, FailuresLeaveTheAlbumFile)
