@@ -4,10 +4,13 @@ with blanks, ';' and '#', short WAV tones, and an album file whose frames use
 fonts other than the defaults.
 
 make_site.py DIR writes DIR/album.mal and the music below DIR."""
-import math
 import os
 import struct
 import sys
+
+# The tones and the album file's text records as the example album writes them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples"))
+from make_example import text, wav  # noqa: E402
 
 CATALOG = [
     ("Lake Choir", [
@@ -29,18 +32,6 @@ HEADER = "Музыка: Lake Choir и «Рассвет»"
 # The tracks frame's font: the browser tests look for it on the song links.
 TRACKS_FONT = ("DejaVu Serif", 13)
 LIST_FONT = ("DejaVu Sans Mono", 11)
-
-
-def wav(freq, rate=8000, samples=4000):
-    data = bytes(int(128 + 90 * math.sin(2 * math.pi * freq * i / rate)) for i in range(samples))
-    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate, 1, 8)
-    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
-    return b"RIFF" + struct.pack("<I", len(body)) + body
-
-
-def text(s):
-    b = s.encode("utf-8")
-    return struct.pack("<i", len(b)) + b
 
 
 def font_part(name, size, color=0x000088):
@@ -74,7 +65,7 @@ def main(folder):
                 full = os.path.join(folder, path)
                 os.makedirs(os.path.dirname(full), exist_ok=True)
                 with open(full, "wb") as f:
-                    f.write(wav(freq))
+                    f.write(wav(freq, samples=4000))
                 freq += 40
     with open(os.path.join(folder, "album.mal"), "wb") as f:
         f.write(album_file())
