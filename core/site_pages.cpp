@@ -115,17 +115,25 @@ const char* const Utf8Declaration = "<META http-equiv=\"Content-Type\" content=\
 
 bool NeedsUtf8Declaration(std::string_view page)
 {
+    // Every page of every run passes here: ASCII is skipped eight bytes at a time.
+    const char* p = page.data();
+    const char* const end = p + page.size();
     bool beyondAscii = false;
-    for (std::size_t i = 0; i < page.size();) {
-        if (static_cast<unsigned char>(page[i]) < 0x80) {
-            ++i;
+    while (p < end) {
+        std::uint64_t word;
+        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ull) == 0))
+            p += 8;
+        if (p == end)
+            break;
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            ++p;
             continue;
         }
-        const std::size_t n = Utf8Length(page.substr(i));
+        const std::size_t n = Utf8Length(std::string_view(p, std::size_t(end - p)));
         if (n == 0)
             return false;  // bytes of another code page: saying UTF-8 would garble them
         beyondAscii = true;
-        i += n;
+        p += n;
     }
     return beyondAscii;
 }
