@@ -206,7 +206,7 @@ std::string ModernIndexPage(const State& s)
     p << "@media (max-width: " + narrow + "px) {";
     p << "html, body {height: auto}";
     p << "body {display: block}";
-    p << "header h1 {font-size: " + std::to_string(PhoneSize(s.HeaderStyle.FontSize > 24 ? 24 : s.HeaderStyle.FontSize)) +
+    p << "header h1 {font-size: " + std::to_string(PhoneSize(std::min(s.HeaderStyle.FontSize, 24))) +
              "px; white-space: nowrap; overflow: hidden; text-overflow: ellipsis}";
     p << ".panes {display: block}";
     p << "iframe {display: block; width: 100%; height: 100vh}";

@@ -5,7 +5,7 @@
 // MUSALBUM_BUILD names the musalbum-build program. Run by ctest.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -271,7 +271,6 @@ function entries(file) {
 
 // Asynchronous: the players fetch from this process's own HTTP server.
 function run(program, args) {
-  const { execFile } = require('node:child_process');
   let argv = [program, ...args];
   if (program === 'cvlc' && process.getuid() === 0)  // VLC refuses to run as root
     argv = ['setpriv', '--reuid=nobody', '--regid=nogroup', '--clear-groups', 'env', `HOME=${work}`, ...argv];
