@@ -196,7 +196,7 @@ bool ReadSettings(Reader& r, AlbumFileContents& c)
            r.byte(c.UseSiteURL) && r.text(c.SiteURL) && r.text(c.CopyrightHTML);
 }
 
-enum class BlockResult { Ok, Damaged, NewerVersion };
+enum class BlockResult { Ok, Damaged };
 
 constexpr std::uint32_t Tag(const char (&t)[5])
 {
@@ -246,12 +246,23 @@ BlockResult ReadSettingsBlock(Reader& r, AlbumFileContents& c)
     std::int32_t version = 0;
     if (!r.i32(version) || version < 1)
         return BlockResult::Damaged;
-    if (version != SettingsVersion)
-        return BlockResult::NewerVersion;
     // The entries' length: the block, and the file, end exactly there.
     std::uint32_t total = 0;
     if (!r.u32(total) || total != r.remaining())
         return BlockResult::Damaged;
+    if (version != SettingsVersion) {
+        // Entries of a later version may mean anything: kept whole, unread.
+        std::string& kept = c.NewerSettings;
+        kept.assign(SettingsMarker, SettingsMarkerSize);
+        for (std::uint32_t word : {static_cast<std::uint32_t>(version), total})
+            for (int i = 0; i < 4; ++i)
+                kept.push_back(static_cast<char>(word >> (8 * i)));
+        const std::size_t head = kept.size();
+        kept.resize(head + total);
+        if (!r.bytes(reinterpret_cast<std::uint8_t*>(kept.data() + head), total))
+            return BlockResult::Damaged;
+        return BlockResult::Ok;
+    }
     while (r.remaining() > 0) {
         std::uint32_t tag = 0, length = 0;
         if (!r.u32(tag) || !r.u32(length) || length > r.remaining())
@@ -319,6 +330,65 @@ void PutDurations(std::string& out, const State& s)
 }
 
 }  // namespace
+
+namespace {
+
+// The songs' files in their places, as a 64-bit FNV-1a hash of the counts and names.
+std::uint64_t SongsFingerprint(const State& s)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    auto add = [&h](std::string_view bytes) {
+        for (unsigned char b : bytes)
+            h = (h ^ b) * 1099511628211ull;
+    };
+    auto addCount = [&](std::size_t n) { add(std::to_string(n) + '\0'); };
+    const std::size_t artists = ArtistTotal(s);
+    addCount(artists);
+    for (std::size_t a = 0; a < artists; ++a) {
+        const TArtist& artist = s.Artists[a];
+        const std::size_t albums = AlbumTotal(artist);
+        addCount(albums);
+        for (std::size_t b = 0; b < albums; ++b) {
+            const TAlbum& album = artist.Albums[b];
+            const std::size_t songs = SongTotal(album);
+            addCount(songs);
+            for (std::size_t k = 0; k < songs; ++k) {
+                add(album.Songs[k].FileName);
+                add(std::string_view("\0", 1));
+            }
+        }
+    }
+    return h;
+}
+
+std::string WithName(const State& s, TextId id)
+{
+    std::string text = s.T(id);
+    std::size_t at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, FileNameOnly(s.AlbumFileName));
+    return text;
+}
+
+}  // namespace
+
+bool KeepsNewerSettings(const State& s)
+{
+    return !s.NewerSettings.empty() && SettingsBlockImage(s).empty() &&
+           SongsFingerprint(s) == s.NewerSettingsSongs;
+}
+
+bool DropsNewerSettings(const State& s) { return !s.NewerSettings.empty() && !KeepsNewerSettings(s); }
+
+std::string NewerSettingsOpenNote(const State& s)
+{
+    return s.NewerSettings.empty() ? std::string() : WithName(s, TextId::NewerSettingsKept);
+}
+
+std::string NewerSettingsDroppedNote(const State& s)
+{
+    return DropsNewerSettings(s) ? WithName(s, TextId::NewerSettingsDropped) : std::string();
+}
 
 std::string SettingsBlockImage(const State& s)
 {
@@ -401,7 +471,10 @@ std::string AlbumFileImage(const State& s)
     out.push_back(static_cast<char>(s.UseSiteURL ? 1 : 0));
     WriteText(out, s.SiteURL);
     WriteText(out, s.CopyrightHTML);
-    out += SettingsBlockImage(s);
+    if (KeepsNewerSettings(s))
+        out += s.NewerSettings;
+    else
+        out += SettingsBlockImage(s);
     return out;
 }
 
@@ -418,8 +491,6 @@ AlbumFileStatus Parse(Reader& r, AlbumFileContents& out)
     switch (ReadSettingsBlock(r, out)) {
     case BlockResult::Ok:
         return AlbumFileStatus::Ok;
-    case BlockResult::NewerVersion:
-        return AlbumFileStatus::BadVersion;
     case BlockResult::Damaged:
         break;
     }
@@ -479,6 +550,8 @@ AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c, const std::strin
     s.CopyrightHTML = std::move(c.CopyrightHTML);
     for (const SiteOption& o : SiteOptions)
         s.*o.field = c.*o.field;
+    s.NewerSettings = std::move(c.NewerSettings);
+    s.NewerSettingsSongs = s.NewerSettings.empty() ? 0 : SongsFingerprint(s);
     s.CurArtist = 0;
     s.CurAlbum = 0;
     return outcome;
@@ -514,6 +587,8 @@ void SaveAlbumFile(State& s, const std::string& path)
     if (!ReplaceFileSafely(path, AlbumFileImage(s)))
         throw AppError(s.T(TextId::FileError));
     s.FileVersion = AlbumFileVersion;
+    if (DropsNewerSettings(s))
+        s.NewerSettings.clear();
 }
 
 std::string WithAlbumExtension(const std::string& path)

@@ -18,7 +18,9 @@ constexpr std::int32_t AlbumFileVersion = 1;
 // 4-byte tag, a 32-bit length and that many bytes. Unknown tags are skipped; a
 // block cut short or with a length past its end makes the file damaged. The
 // block is written only when one of its values differs from its default, so a
-// file without additions keeps its bytes.
+// file without additions keeps its bytes. The marker, version and length frame
+// the block in every version; a block of a later version is kept whole, unread
+// (see KeepsNewerSettings).
 inline constexpr char SettingsMarker[9] = "RAZSETS\x1A";
 constexpr std::size_t SettingsMarkerSize = 8;
 constexpr std::int32_t SettingsVersion = 1;
@@ -45,6 +47,8 @@ struct AlbumFileContents : SiteOptionValues {
     std::uint8_t UseSiteURL = 0;  // the stored byte
     std::string SiteURL;
     std::string CopyrightHTML;
+    // A settings block of a later version, from its marker to the end; empty when none.
+    std::string NewerSettings;
     // The site options come from the settings block (defaults without one);
     // durations go into Artists.
 };
@@ -52,8 +56,7 @@ struct AlbumFileContents : SiteOptionValues {
 enum class AlbumFileStatus {
     Ok,
     CannotOpen,  // the file cannot be opened or read
-    BadVersion,  // the version word is not 1 (FileVersion holds it), or the
-                 // settings block is of a version this build does not know
+    BadVersion,  // the version word is not 1 (FileVersion holds it)
     Damaged,     // ends early, or holds a negative or impossible count or length
 };
 
@@ -93,7 +96,20 @@ AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
                               const std::function<void()>& nameTaken = {},
                               const std::string& relativeBase = {});
 
-// Save's writing step: FileError on failure; FileVersion 1 on success.
+// A settings block of a later version is written back as it was read while
+// Save would write no block of its own (every site option off, no song length
+// known) and the songs are the same files in the same places as when opened;
+// otherwise it is left out, its values being ones this build cannot carry over.
+bool KeepsNewerSettings(const State& s);
+// True when the state holds such a block that the next Save leaves out.
+bool DropsNewerSettings(const State& s);
+// What Open says of such a block, and what Save says when it leaves one out;
+// empty when there is nothing to say.
+std::string NewerSettingsOpenNote(const State& s);
+std::string NewerSettingsDroppedNote(const State& s);
+
+// Save's writing step: FileError on failure; FileVersion 1 on success (a later
+// settings block left out is then forgotten).
 void SaveAlbumFile(State& s, const std::string& path);
 
 // A name whose file part has no extension gets ".mal".

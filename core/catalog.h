@@ -73,6 +73,10 @@ struct State : SiteOptionValues {
     bool AlbumFileKnown = false;
     std::string AlbumFileName;
     std::int32_t FileVersion = 0;
+    // A settings block of a later version, as read (album_file.h), and the
+    // fingerprint of the songs it was read with.
+    std::string NewerSettings;
+    std::uint64_t NewerSettingsSongs = 0;
 
     // Page style settings.
     TFrameStyle HeaderStyle;

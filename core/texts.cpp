@@ -114,6 +114,14 @@ const char* const Texts[TextCount][2] = {
     /* 87 */ {"Все композиции", "All songs"},
     /* 88 */ {"Предыдущая композиция", "Previous song"},
     /* 89 */ {"Следующая композиция", "Next song"},
+    /* 90 */ {"В «%1» есть настройки более новой версии программы; они сохранены как есть, "
+              "пока не меняются параметры сайта, длительности и файлы композиций.",
+              "%1 holds settings of a newer version of the program; they are kept as they are while "
+              "the site options, song lengths and song files stay unchanged."},
+    /* 91 */ {"Настройки более новой версии программы в «%1» не сохранены: изменились параметры сайта, "
+              "длительности или файлы композиций.",
+              "The settings of a newer version of the program in %1 were left out: the site options, "
+              "song lengths or song files were changed."},
 };
 
 std::string Text(TextId id, unsigned char lang)

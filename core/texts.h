@@ -102,10 +102,13 @@ enum class TextId : int {
     AllSongsPlaylist = 87,
     PreviousSong = 88,
     NextSong = 89,
+    // A settings block of a later version of the program (%1: the album file's name).
+    NewerSettingsKept = 90,
+    NewerSettingsDropped = 91,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 90;
+constexpr int TextCount = 92;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

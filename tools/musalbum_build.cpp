@@ -41,6 +41,15 @@ int Print(const std::string& text)
     return 0;
 }
 
+// What Open did beyond reading, said once; the build goes on.
+void Note(const std::string& note)
+{
+    if (note.empty())
+        return;
+    std::string text = TerminalText(note) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 int Fail(const std::string& message)
 {
     // The message may carry a file name: its control characters are shown, not obeyed.
@@ -95,6 +104,7 @@ int main(int argc, char** argv)
         // window finds it after its open dialog has moved into the file's folder.
         std::filesystem::path fileFolder = std::filesystem::absolute(files[0], ec).parent_path();
         OpenAlbumFile(s, files[0], {}, ec ? std::string() : fileFolder.string());
+        Note(NewerSettingsOpenNote(s));
         if (albumDir) {
             s.AlbumDir = *albumDir;
             s.AlbumDirSet = std::filesystem::is_directory(*albumDir, ec);

@@ -78,6 +78,8 @@ int main(int argc, char** argv)
         struct stat st {};
         if (::stat(albumFile.c_str(), &st) == 0) {
             OpenAlbumFile(s, albumFile);
+            if (std::string note = NewerSettingsOpenNote(s); !note.empty())
+                PrintLine(stderr, note);
         } else {
             s.AlbumDir = AbsoluteAlbumDir(folder, cwd);
             s.AlbumDirSet = true;
@@ -92,7 +94,10 @@ int main(int argc, char** argv)
         // As Save: an empty catalog is not written.
         if (s.ArtistCount <= 0)
             throw AppError(s.T(TextId::NotEnoughData));
+        const std::string dropped = NewerSettingsDroppedNote(s);
         SaveAlbumFile(s, albumFile);
+        if (!dropped.empty())
+            PrintLine(stderr, dropped);
     } catch (const std::exception& e) {
         PrintLine(stderr, ErrorBoxText(e.what()));
         return 1;

@@ -122,6 +122,9 @@ void TRiderAzovu::OpenNamedFile(std::string name)
     MarkSaved();
     // Freeing the replaced catalog takes longer than reading the new one.
     FreeLater(std::move(next.Artists));
+    const std::string note = NewerSettingsOpenNote(state);
+    if (!note.empty())
+        SystemDialogs::instance().showNote(this, Q(note));
 }
 
 void TRiderAzovu::OpenFileFromOutside(std::string name)
@@ -185,8 +188,11 @@ void TRiderAzovu::Save1Click()
     if (!state.AlbumFileKnown || state.ArtistCount <= 0)
         throw AppError(state.T(TextId::NotEnoughData));
     SetCaptionFromFile();
+    const std::string dropped = NewerSettingsDroppedNote(state);
     SaveAlbumFile(state, state.AlbumFileName);
     MarkSaved();
+    if (!dropped.empty())
+        SystemDialogs::instance().showNote(this, Q(dropped));
 }
 
 void TRiderAzovu::Saveas1Click()

@@ -174,6 +174,20 @@ SystemDialogs::SaveAnswer QtSystemDialogs::askSaveChanges(QWidget* parent, const
     return SaveAnswer::Cancel;
 }
 
+bool QtSystemDialogs::showNote(QWidget* parent, const QString& text, const QString& otherChoice)
+{
+    QMessageBox box(QMessageBox::Information, "Rider azovu", text, QMessageBox::Ok, parent);
+    QPushButton* other = nullptr;
+    if (!otherChoice.isEmpty()) {
+        other = box.addButton(otherChoice, QMessageBox::ActionRole);
+        other->setObjectName("OtherChoice");
+    }
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return other && box.clickedButton() == other;
+}
+
 void ReportError(QWidget* parent, const std::string& message)
 {
     SystemDialogs::instance().showError(parent, Q(ErrorBoxText(message)));

@@ -61,6 +61,9 @@ public:
     // The question before closing with unsaved changes: Save, Discard or Cancel.
     enum class SaveAnswer { Save, Discard, Cancel };
     virtual SaveAnswer askSaveChanges(QWidget* parent, const QString& text) = 0;
+    // A note of what the program did (information icon, OK); with otherChoice, a
+    // second button of that text: true when it was chosen.
+    virtual bool showNote(QWidget* parent, const QString& text, const QString& otherChoice = {}) = 0;
 
     static SystemDialogs& instance();
     static void setInstance(SystemDialogs* dialogs);  // nullptr restores the real one
@@ -75,6 +78,7 @@ public:
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
     SaveAnswer askSaveChanges(QWidget* parent, const QString& text) override;
+    bool showNote(QWidget* parent, const QString& text, const QString& otherChoice = {}) override;
 };
 
 // The error box: the window manager cuts a title wider than the box, so the box

@@ -523,13 +523,19 @@ TEST(AlbumFileSettings, DamagedBlocksAreRefusedWithNothingChanged)
     };
     std::vector<Case> cases = {
         {"no entries", block(""), AlbumFileStatus::Ok},
-        {"unknown tags skipped", block("ZZZZ" + I32(3) + "abc" + "PLYR" + I32(1) + Hex({1}) + "ZZZZ" + I32(0)),
-         AlbumFileStatus::Ok},
+        {"unknown tags skipped",
+         block("ZZZZ" + I32(3) + "abc" + "PLYR" + I32(1) + Hex({1}) + "ZZZZ" + I32(0)), AlbumFileStatus::Ok},
         {"other bytes after the old image are ignored", base + "RAZ-other", AlbumFileStatus::Ok},
         {"marker cut short", base + "RAZS", AlbumFileStatus::Damaged},
         {"version cut short", base + head.substr(0, 10), AlbumFileStatus::Damaged},
         {"zero version", base + "RAZSETS" + Hex({0x1A}) + I32(0) + I32(0), AlbumFileStatus::Damaged},
-        {"later version", base + "RAZSETS" + Hex({0x1A}) + I32(2) + I32(0), AlbumFileStatus::BadVersion},
+        {"later version, empty", base + "RAZSETS" + Hex({0x1A}) + I32(2) + I32(0), AlbumFileStatus::Ok},
+        {"later version, length past the end", base + "RAZSETS" + Hex({0x1A}) + I32(2) + I32(9) + "abc",
+         AlbumFileStatus::Damaged},
+        {"later version, length short of the end", base + "RAZSETS" + Hex({0x1A}) + I32(2) + I32(1) + "abc",
+         AlbumFileStatus::Damaged},
+        {"later version, length cut short", base + "RAZSETS" + Hex({0x1A}) + I32(2) + Hex({3, 0}),
+         AlbumFileStatus::Damaged},
         {"length cut short", base + head + Hex({0}), AlbumFileStatus::Damaged},
         {"length past the end", base + head + I32(10) + "PLYR" + I32(1) + Hex({1}), AlbumFileStatus::Damaged},
         {"bytes after the block", block("PLYR" + I32(1) + Hex({1})) + "x", AlbumFileStatus::Damaged},
@@ -537,13 +543,16 @@ TEST(AlbumFileSettings, DamagedBlocksAreRefusedWithNothingChanged)
         {"entry length past the end", block("ZZZZ" + I32(100) + "abc"), AlbumFileStatus::Damaged},
         {"huge entry length", block("ZZZZ" + I32(-1)), AlbumFileStatus::Damaged},
         {"flag of two bytes", block("PLYR" + I32(2) + Hex({1, 1})), AlbumFileStatus::Damaged},
-        {"durations of no artist", block("SDUR" + I32(16) + I32(2) + I32(0) + I32(1) + I32(5)), AlbumFileStatus::Damaged},
-        {"durations of no album", block("SDUR" + I32(16) + I32(0) + I32(2) + I32(1) + I32(5)), AlbumFileStatus::Damaged},
+        {"durations of no artist", block("SDUR" + I32(16) + I32(2) + I32(0) + I32(1) + I32(5)),
+         AlbumFileStatus::Damaged},
+        {"durations of no album", block("SDUR" + I32(16) + I32(0) + I32(2) + I32(1) + I32(5)),
+         AlbumFileStatus::Damaged},
         {"more durations than songs", block("SDUR" + I32(20) + I32(0) + I32(0) + I32(2) + I32(5) + I32(6)),
          AlbumFileStatus::Damaged},
         {"durations past the entry", block("SDUR" + I32(16) + I32(0) + I32(1) + I32(2) + I32(5) + I32(6)),
          AlbumFileStatus::Damaged},
-        {"negative duration", block("SDUR" + I32(16) + I32(0) + I32(0) + I32(1) + I32(-2)), AlbumFileStatus::Damaged},
+        {"negative duration", block("SDUR" + I32(16) + I32(0) + I32(0) + I32(1) + I32(-2)),
+         AlbumFileStatus::Damaged},
         {"durations record cut short", block("SDUR" + I32(8) + I32(0) + I32(0)), AlbumFileStatus::Damaged},
     };
     // Every cut inside the block.
@@ -556,7 +565,7 @@ TEST(AlbumFileSettings, DamagedBlocksAreRefusedWithNothingChanged)
         EXPECT_EQ(ParseAlbumFile(c.bytes, parsed), c.status) << c.what << " " << c.bytes.size();
         if (c.status == AlbumFileStatus::Ok)
             continue;
-        // Damaged: nothing changes. A later block version: only the name, as for a later file version.
+        // Damaged: nothing changes.
         State s = source;
         s.AlbumFileName = "/mine.mal";
         const std::string before = Snapshot(s);
@@ -566,12 +575,75 @@ TEST(AlbumFileSettings, DamagedBlocksAreRefusedWithNothingChanged)
             OpenAlbumFile(s, dir / "bad.mal");
             ADD_FAILURE() << c.what;
         } catch (const AppError& e) {
-            EXPECT_EQ(e.what(), s.T(c.status == AlbumFileStatus::Damaged ? TextId::FileError : TextId::InvalidFileVersion)) << c.what;
+            EXPECT_EQ(e.what(), s.T(TextId::FileError)) << c.what;
         }
-        if (c.status == AlbumFileStatus::Damaged) {
-            EXPECT_EQ(Snapshot(s), before) << c.what;
-        }
+        EXPECT_EQ(Snapshot(s), before) << c.what;
         EXPECT_EQ(AlbumFileImage(s), image) << c.what;
+    }
+}
+
+TEST(AlbumFileSettings, LaterBlockIsKeptWhileNothingItCouldHoldChanged)
+{
+    const State source = WithAdditions();
+    const std::string base = WithoutBlock(source);
+    const std::string entries = "NEW1" + I32(3) + "abc" + "PLYR" + I32(1) + Hex({1});
+    const std::string later = "RAZSETS" + Hex({0x1A}) + I32(7) + I32(std::int32_t(entries.size())) + entries;
+    struct Case {
+        const char* what;
+        void (*change)(State&);
+        bool kept;
+        std::string ownBlock;  // written when the later one is left out
+    };
+    const Case cases[] = {
+        {"nothing", [](State&) {}, true, ""},
+        {"a title and the header text",
+         [](State& s) {
+             s.Artists[0].Albums[1].Songs[0].Title = "other";
+             s.HeaderText = "other";
+         },
+         true, ""},
+        {"a site option", [](State& s) { s.PlayerOnPages = true; }, false,
+         "RAZSETS" + Hex({0x1A}) + I32(1) + I32(9) + "PLYR" + I32(1) + Hex({1})},
+        {"a song length", [](State& s) { s.Artists[0].Albums[0].Songs[0].DurationMs = 5; }, false,
+         "RAZSETS" + Hex({0x1A}) + I32(1) + I32(24) + "SDUR" + I32(16) + I32(0) + I32(0) + I32(1) + I32(5)},
+        {"a song removed", [](State& s) { RemoveSong(s, 0, 1, 0); }, false, ""},
+        {"artists sorted into another order",
+         [](State& s) {
+             s.Artists[0].Name = "Z";
+             SortArtists(s);
+         },
+         false, ""},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteBytes(dir / "later.mal", base + later);
+        State s;
+        ResetState(s, "/x");
+        OpenAlbumFile(s, dir / "later.mal");
+        EXPECT_EQ(s.ArtistCount, 2) << c.what;
+        EXPECT_FALSE(s.PlayerOnPages) << c.what;  // its entries are not read
+        EXPECT_EQ(NewerSettingsOpenNote(s),
+                  "later.mal holds settings of a newer version of the program; they are kept "
+                  "as they are while the site options, song lengths and song files stay unchanged.");
+        c.change(s);
+        EXPECT_EQ(NewerSettingsDroppedNote(s).empty(), c.kept) << c.what;
+        SaveAlbumFile(s, dir / "saved.mal");
+        const std::string saved = ReadBytes(dir / "saved.mal");
+        const std::string& tail = c.kept ? later : c.ownBlock;
+        ASSERT_GE(saved.size(), tail.size()) << c.what;
+        EXPECT_EQ(saved.substr(saved.size() - tail.size()), tail) << c.what;
+        if (c.kept && std::string(c.what) == "nothing") {
+            EXPECT_EQ(saved, base + later);
+        }
+        // Left out once, it stays out.
+        EXPECT_EQ(s.NewerSettings.empty(), !c.kept) << c.what;
+        if (!c.kept) {
+            EXPECT_EQ(saved.find("NEW1"), std::string::npos) << c.what;
+            State t;
+            ResetState(t, "/x");
+            OpenAlbumFile(t, dir / "saved.mal");
+            EXPECT_TRUE(t.NewerSettings.empty()) << c.what;
+        }
     }
 }
 

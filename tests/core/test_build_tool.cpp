@@ -83,6 +83,35 @@ TEST(BuildTool, BadInputFailsWithTheProgramsOwnText)
     EXPECT_FALSE(fs::exists(index));
 }
 
+TEST(BuildTool, WhatOpenDidIsSaidOnStandardErrorAndTheBuildGoesOn)
+{
+    TempDir dir;
+    const std::string good = WriteAlbum(dir, dir.path.string());
+    const std::string later = dir / "later.mal";
+    WriteBytes(later, ReadBytes(good) + std::string("RAZSETS\x1A\x02\0\0\0\x01\0\0\0x", 17));
+    WriteBytes(dir / "c.wav", "RIFF");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"settings of a later version",
+         {later, dir / "index.htm"},
+         "later.mal holds settings of a newer version of the program; they are kept as they are while the "
+         "site "
+         "options, song lengths and song files stay unchanged.\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string before = ReadBytes(c.args[0]);
+        ToolRun r = RunBuildTool(c.args);
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.err, c.note) << c.what;
+        EXPECT_TRUE(fs::exists(c.args[1])) << c.what;
+        EXPECT_EQ(ReadBytes(c.args[0]), before) << c.what;
+    }
+}
+
 TEST(BuildTool, LanguageFollowsTheLocaleVariables)
 {
     TempDir dir;

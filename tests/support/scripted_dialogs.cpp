@@ -58,4 +58,14 @@ SystemDialogs::SaveAnswer ScriptedDialogs::askSaveChanges(QWidget*, const QStrin
     return a;
 }
 
+bool ScriptedDialogs::showNote(QWidget*, const QString& text, const QString& otherChoice)
+{
+    notes << (otherChoice.isEmpty() ? text : text + "|" + otherChoice);
+    if (otherChoice.isEmpty() || noteChoices.empty())
+        return false;
+    bool a = noteChoices.front();
+    noteChoices.pop_front();
+    return a;
+}
+
 }  // namespace musalbum

@@ -24,10 +24,12 @@ public:
     std::deque<std::pair<bool, QColor>> colors;
     std::deque<bool> answers;            // Yes/No questions
     std::deque<SaveAnswer> saveAnswers;  // Save changes? (none left: Cancel)
+    std::deque<bool> noteChoices;        // a note's other button chosen (none left: OK)
     // Records.
     std::vector<TFileDialog> fileDialogs;
     QStringList questions;
     QStringList errors;
+    QStringList notes;  // text, then "|" and the other button's text when there is one
 
     QString chooseFile(QWidget* parent, const TFileDialog& dialog) override;
     bool chooseFont(QWidget* parent, QFont& font, QColor& color) override;
@@ -35,6 +37,7 @@ public:
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
     SaveAnswer askSaveChanges(QWidget* parent, const QString& text) override;
+    bool showNote(QWidget* parent, const QString& text, const QString& otherChoice = {}) override;
 };
 
 }  // namespace musalbum

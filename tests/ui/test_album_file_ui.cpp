@@ -241,6 +241,42 @@ TEST(AlbumFileCommands, OpenFailuresFollowTheirRules)
     EXPECT_EQ(ReadBytes(dir.filePath("start.mal")), image);
 }
 
+TEST(AlbumFileCommands, SettingsOfALaterVersionAreKeptUntilAnOptionChanges)
+{
+    ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    TRiderAzovu w;
+    State saved;
+    ResetState(saved, "/");
+    AddCatalog(saved);
+    const std::string later = std::string("RAZSETS\x1A", 8) + std::string("\x02\0\0\0\x05\0\0\0abcde", 13);
+    const std::string file = AlbumFileImage(saved) + later;
+    WriteBytes(dir.filePath("later.mal"), file);
+
+    scope.dialogs.files = {dir.filePath("later.mal")};
+    RunCommand(&w, [&] { w.Open1Click(); });
+    EXPECT_TRUE(scope.dialogs.errors.isEmpty());
+    EXPECT_EQ(Items(w.ComboBox1), QStringList({"Zeta", "Алла"}));
+    EXPECT_EQ(scope.dialogs.notes,
+              QStringList{Q(Text(TextId::NewerSettingsKept, w.state.LangIndex)).arg("later.mal")});
+
+    // Saved unchanged: the same bytes, nothing more said.
+    scope.dialogs.notes.clear();
+    RunCommand(&w, [&] { w.Save1Click(); });
+    EXPECT_EQ(ReadBytes(dir.filePath("later.mal")), file);
+    EXPECT_TRUE(scope.dialogs.notes.isEmpty());
+
+    // An option changed: the later block is left out, once, with a note.
+    w.state.ExtendedPlaylists = true;
+    RunCommand(&w, [&] { w.Save1Click(); });
+    RunCommand(&w, [&] { w.Save1Click(); });
+    EXPECT_TRUE(scope.dialogs.errors.isEmpty());
+    EXPECT_EQ(scope.dialogs.notes,
+              QStringList{Q(Text(TextId::NewerSettingsDropped, w.state.LangIndex)).arg("later.mal")});
+    EXPECT_EQ(ReadBytes(dir.filePath("later.mal")), AlbumFileImage(w.state));
+    EXPECT_EQ(ReadBytes(dir.filePath("later.mal")).find("abcde"), std::string::npos);
+}
+
 TEST(AlbumFileCommands, TheExampleAlbumWorksFromWhereItLies)
 {
     ScriptedDialogsScope scope;
