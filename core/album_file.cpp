@@ -15,6 +15,7 @@
 #include "paths.h"
 #include "safe_file.h"
 #include "site_options.h"
+#include "windows_album.h"
 
 namespace musalbum {
 
@@ -557,8 +558,8 @@ AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c, const std::strin
     return outcome;
 }
 
-AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
-                              const std::function<void()>& nameTaken, const std::string& relativeBase)
+AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path, const std::function<void()>& nameTaken,
+                              const std::string& relativeBase, CodePage codePage)
 {
     AlbumFileContents c;
     switch (ReadAlbumFile(path, c)) {
@@ -574,10 +575,16 @@ AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
     case AlbumFileStatus::Ok:
         break;
     }
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::absolute(path, ec).lexically_normal();
+    const WindowsConversion windows =
+        ConvertWindowsAlbum(c, codePage, ec ? std::string() : file.parent_path().string());
     s.AlbumFileName = path;
     if (nameTaken)
         nameTaken();
     AlbumDirOutcome outcome = ApplyAlbumFile(s, std::move(c), relativeBase);
+    s.ReadCodePage = windows.decodedFrom;
+    s.WindowsPathsConverted = windows.pathsConverted;
     s.AlbumFileKnown = true;
     return outcome;
 }

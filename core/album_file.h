@@ -92,9 +92,11 @@ AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c, const std::strin
 // cannot be read or is damaged (nothing changed); InvalidFileVersion on a wrong version
 // word (only AlbumFileName and FileVersion changed). Sets AlbumFileKnown.
 // nameTaken runs as soon as AlbumFileName holds path (the window's caption).
-AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path,
-                              const std::function<void()>& nameTaken = {},
-                              const std::string& relativeBase = {});
+// An album file made on Windows is converted (windows_album.h), its texts
+// decoded from codePage when one is given; ReadCodePage and
+// WindowsPathsConverted say what was done.
+AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path, const std::function<void()>& nameTaken = {},
+                              const std::string& relativeBase = {}, CodePage codePage = CodePage::None);
 
 // A settings block of a later version is written back as it was read while
 // Save would write no block of its own (every site option off, no song length

@@ -38,6 +38,10 @@ struct TArtist {
     std::vector<TAlbum> Albums;  // slots 0..AlbumCount-1 are the albums
 };
 
+// The code page an album file made on Windows was read in (windows_album.h);
+// None for a file of this program, or when a code page is not forced.
+enum class CodePage : std::uint8_t { None, Windows1251, Windows1252 };
+
 // Every variable the commands share, with its start value. Slots grow with what
 // the catalog holds; nothing reads beyond a count.
 // The values of the site options (site_options.h), off by default; saved in
@@ -77,6 +81,11 @@ struct State : SiteOptionValues {
     // fingerprint of the songs it was read with.
     std::string NewerSettings;
     std::uint64_t NewerSettingsSongs = 0;
+    // What Open did to an album file made on Windows: the code page its texts
+    // were decoded from (None when they needed none), and whether its paths or
+    // album directory were converted.
+    CodePage ReadCodePage = CodePage::None;
+    bool WindowsPathsConverted = false;
 
     // Page style settings.
     TFrameStyle HeaderStyle;

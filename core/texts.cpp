@@ -122,6 +122,13 @@ const char* const Texts[TextCount][2] = {
               "длительности или файлы композиций.",
               "The settings of a newer version of the program in %1 were left out: the site options, "
               "song lengths or song files were changed."},
+    /* 92 */ {"Файл «%1» создан в Windows: его тексты прочитаны в кодировке %2, пути преобразованы; "
+              "Сохранить запишет их в UTF-8.",
+              "%1 was made on Windows: its texts were read as %2 and its paths converted; Save writes them "
+              "in UTF-8."},
+    /* 93 */ {"Файл «%1» создан в Windows: пути в нём преобразованы; Сохранить запишет их такими.",
+              "%1 was made on Windows: its paths were converted; Save writes them so."},
+    /* 94 */ {"Прочитать как %1", "Read as %1"},
 };
 
 std::string Text(TextId id, unsigned char lang)

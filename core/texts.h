@@ -105,10 +105,14 @@ enum class TextId : int {
     // A settings block of a later version of the program (%1: the album file's name).
     NewerSettingsKept = 90,
     NewerSettingsDropped = 91,
+    // An album file made on Windows (%1: the album file's name, %2: the code page).
+    WindowsAlbumDecoded = 92,
+    WindowsAlbumPaths = 93,
+    ReadAsCodePage = 94,  // %1: the code page
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 92;
+constexpr int TextCount = 95;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

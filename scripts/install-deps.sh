@@ -10,6 +10,7 @@ PACKAGES=(
   libgif-dev
   libtag1-dev
   liburing-dev
+  libuchardet-dev
   # Test-only: encoders that make the music files of the import tests.
   flac vorbis-tools opus-tools lame
   clang libclang-rt-14-dev
