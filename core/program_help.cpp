@@ -60,6 +60,11 @@ const Item LangOption = {{"--lang en|ru", "--lang en|ru"},
                           "LC_ALL, LC_MESSAGES или LANG",
                           "the language of the messages and of --help: en English, ru Russian; without it, "
                           "the language of LC_ALL, LC_MESSAGES or LANG"}};
+const Item CodePageOption = {
+    {"--codepage windows-1251|windows-1252", "--codepage windows-1251|windows-1252"},
+    {"кодировка текстов файла альбома, созданного в Windows, вместо угаданной по самим текстам",
+     "the code page of the texts of an album file made on Windows, instead of the one guessed from the "
+     "texts"}};
 // Stands in an options list (an empty term) for the site options' flags, one item each from their table.
 const Item SiteOptionsMark = {{"", ""}, {"", ""}};
 
@@ -134,6 +139,7 @@ const Page Pages[] = {
         "take DIR as the album directory instead of the one "
         "stored in the file"}},
       SiteOptionsMark,
+      CodePageOption,
       LangOption,
       HelpOption,
       VersionOption},
@@ -170,6 +176,7 @@ const Page Pages[] = {
      {{{"--extract-covers", "--extract-covers"},
        {"записать встроенные обложки в папки с музыкой (cover.jpg и т. п.), где обложки ещё нет",
         "write embedded covers into the music folders (cover.jpg and the like) that have none yet"}},
+      CodePageOption,
       LangOption,
       HelpOption,
       VersionOption},

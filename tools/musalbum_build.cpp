@@ -1,5 +1,6 @@
 // musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--lang en|ru]
 //               [--player on|off] [--extended-playlists on|off]
+//               [--codepage windows-1251|windows-1252]
 // musalbum-build --help | --version   (the help's texts: core/program_help)
 // Opens an album file as the program's Open does and writes its web album, with
 // the index page at INDEX_PAGE. A relative stored album directory is taken
@@ -20,6 +21,7 @@
 #include "core/text_rules.h"
 #include "core/texts.h"
 #include "core/web_album.h"
+#include "core/windows_album.h"
 #include "tools/command_line.h"
 
 using namespace musalbum;
@@ -65,18 +67,24 @@ int main(int argc, char** argv)
     unsigned char lang = LocaleLanguage();
     std::optional<std::string> albumDir;
     std::optional<bool> options[SiteOptionCount];  // a site option's flag, given
+    CodePage codePage = CodePage::None;            // --codepage: none given, the guess
     std::string files[2];
     CommandLine line =
         ReadCommandLine(argc, argv, lang, files, [&](const std::string& arg, const char* value) {
             std::size_t option = 0;
             while (option < SiteOptionCount && arg != SiteOptions[option].flag)
                 ++option;
-            if (arg != "--album-dir" && option == SiteOptionCount)
+            if (arg != "--album-dir" && arg != "--codepage" && option == SiteOptionCount)
                 return OwnOption::NotMine;
             if (!value)
                 return OwnOption::Wrong;
             if (arg == "--album-dir") {
                 albumDir = value;
+            } else if (arg == "--codepage") {
+                std::optional<CodePage> page = CodePageOfFlag(value);
+                if (!page)
+                    return OwnOption::Wrong;
+                codePage = *page;
             } else {
                 std::string v = value;
                 if (v != "on" && v != "off")
@@ -103,7 +111,8 @@ int main(int argc, char** argv)
         // A relative stored album directory lies beside the album file, as the
         // window finds it after its open dialog has moved into the file's folder.
         std::filesystem::path fileFolder = std::filesystem::absolute(files[0], ec).parent_path();
-        OpenAlbumFile(s, files[0], {}, ec ? std::string() : fileFolder.string());
+        OpenAlbumFile(s, files[0], {}, ec ? std::string() : fileFolder.string(), codePage);
+        Note(WindowsAlbumNote(s));
         Note(NewerSettingsOpenNote(s));
         if (albumDir) {
             s.AlbumDir = *albumDir;

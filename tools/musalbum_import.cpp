@@ -1,4 +1,5 @@
 // musalbum-import ALBUM_DIR ALBUM_FILE [--extract-covers] [--lang en|ru]
+//                 [--codepage windows-1251|windows-1252]
 // musalbum-import --help | --version   (the help's texts: core/program_help)
 // Adds the music at or below ALBUM_DIR to the catalog of ALBUM_FILE by its tags.
 // A missing album file is created with ALBUM_DIR as its album directory; an
@@ -17,6 +18,7 @@
 #include "core/paths.h"
 #include "core/text_rules.h"
 #include "core/texts.h"
+#include "core/windows_album.h"
 #include "tools/command_line.h"
 
 using namespace musalbum;
@@ -53,12 +55,21 @@ int main(int argc, char** argv)
     unsigned char lang = LocaleLanguage();
     ImportOptions options;
     std::string args[2];
-    CommandLine line = ReadCommandLine(argc, argv, lang, args, [&](const std::string& arg, const char*) {
-        if (arg != "--extract-covers")
-            return OwnOption::NotMine;
-        options.ExtractCovers = true;
-        return OwnOption::Taken;
-    });
+    CodePage codePage = CodePage::None;
+    CommandLine line =
+        ReadCommandLine(argc, argv, lang, args, [&](const std::string& arg, const char* value) {
+            if (arg == "--codepage") {
+                std::optional<CodePage> page = value ? CodePageOfFlag(value) : std::nullopt;
+                if (!page)
+                    return OwnOption::Wrong;
+                codePage = *page;
+                return OwnOption::TakenWithValue;
+            }
+            if (arg != "--extract-covers")
+                return OwnOption::NotMine;
+            options.ExtractCovers = true;
+            return OwnOption::Taken;
+        });
     if (line == CommandLine::Help)
         return Print(HelpText(Program::Import, lang));
     if (line == CommandLine::Version)
@@ -77,9 +88,10 @@ int main(int argc, char** argv)
     try {
         struct stat st {};
         if (::stat(albumFile.c_str(), &st) == 0) {
-            OpenAlbumFile(s, albumFile);
-            if (std::string note = NewerSettingsOpenNote(s); !note.empty())
-                PrintLine(stderr, note);
+            OpenAlbumFile(s, albumFile, {}, {}, codePage);
+            for (const std::string& note : {WindowsAlbumNote(s), NewerSettingsOpenNote(s)})
+                if (!note.empty())
+                    PrintLine(stderr, note);
         } else {
             s.AlbumDir = AbsoluteAlbumDir(folder, cwd);
             s.AlbumDirSet = true;

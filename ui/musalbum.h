@@ -124,7 +124,8 @@ public:
     void ShowSiteOptions();     // the site options' check marks from the state
     // Open's steps after the dialog, for a file named by the dialog, the command
     // line or a drop (musalbum_file.cpp).
-    void OpenNamedFile(std::string name);
+    // codePage: the code page of a file made on Windows, instead of the guess.
+    void OpenNamedFile(std::string name, CodePage codePage = CodePage::None);
     // A file named on the command line or dropped: the current directory moves to
     // its folder, as File, Open's dialog moves it, then OpenNamedFile.
     void OpenFileFromOutside(std::string name);

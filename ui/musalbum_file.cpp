@@ -9,6 +9,7 @@
 #include "core/album_file.h"
 #include "core/errors.h"
 #include "core/texts.h"
+#include "core/windows_album.h"
 #include "application.h"
 #include "core/paths.h"
 #include "musalbum.h"
@@ -71,7 +72,7 @@ void TRiderAzovu::Open1Click()
     OpenNamedFile(S(OpenDialog1.FileName));
 }
 
-void TRiderAzovu::OpenNamedFile(std::string name)
+void TRiderAzovu::OpenNamedFile(std::string name, CodePage codePage)
 {
     // A name typed without an extension means the album file, when that is the one there.
     std::string withExt = WithAlbumExtension(name);
@@ -86,7 +87,7 @@ void TRiderAzovu::OpenNamedFile(std::string name)
     AlbumDirOutcome dir = AlbumDirOutcome::Kept;
     try {
         next = WithoutCatalog(state);
-        dir = OpenAlbumFile(next, name);
+        dir = OpenAlbumFile(next, name, {}, {}, codePage);
     } catch (const AppError&) {
         throw;
     } catch (const std::bad_alloc&) {
@@ -122,9 +123,18 @@ void TRiderAzovu::OpenNamedFile(std::string name)
     MarkSaved();
     // Freeing the replaced catalog takes longer than reading the new one.
     FreeLater(std::move(next.Artists));
-    const std::string note = NewerSettingsOpenNote(state);
-    if (!note.empty())
-        SystemDialogs::instance().showNote(this, Q(note));
+    // Said once, each; a wrong guess of the code page is mended from the note.
+    const std::string windows = WindowsAlbumNote(state);
+    if (state.ReadCodePage != CodePage::None) {
+        const CodePage other = OtherCodePage(state.ReadCodePage);
+        if (SystemDialogs::instance().showNote(this, Q(windows), Q(ReadAsText(state, other))))
+            return OpenNamedFile(name, other);
+    } else if (!windows.empty()) {
+        SystemDialogs::instance().showNote(this, Q(windows));
+    }
+    const std::string newer = NewerSettingsOpenNote(state);
+    if (!newer.empty())
+        SystemDialogs::instance().showNote(this, Q(newer));
 }
 
 void TRiderAzovu::OpenFileFromOutside(std::string name)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/files.h"
+#include "support/processes.h"
 
 #include <filesystem>
 #include <iconv.h>
@@ -265,4 +266,42 @@ TEST(WindowsAlbum, OtherCasesFollowTheirRules)
     OpenAlbumFile(s, dir / "own.mal");
     EXPECT_EQ(AlbumFileImage(s), ReadBytes(dir / "own.mal"));
     EXPECT_EQ(WindowsAlbumNote(s), "");
+}
+
+TEST(WindowsAlbum, BuildToolSaysWhatItDidAndTakesACodePage)
+{
+    TempDir dir;
+    const std::string file = WriteWindowsAlbum(dir, Russian, true);
+    const std::string note =
+        "windows.mal was made on Windows: its texts were read as %1 and its paths converted; "
+        "Save writes them in UTF-8.\n";
+    auto with = [&](const char* page) { return std::regex_replace(note, std::regex("%1"), page); };
+    struct Case {
+        std::vector<std::string> more;
+        int status;
+        std::string err;
+        std::string artist;  // as the list page shows it
+    };
+    const Case cases[] = {
+        {{}, 0, with("Windows-1251"), "Кино"},
+        // Read wrongly, its songs are not found beside it: the album directory stays unset.
+        {{"--codepage", "windows-1252"}, 1, with("Windows-1252") + "Not enough data!\n", ""},
+        {{"--codepage", "WINDOWS-1251"}, 0, with("Windows-1251"), "Кино"},
+        {{"--codepage", "koi8-r"}, 2, "", ""},
+        {{"--codepage"}, 2, "", ""},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir / "list.htm");
+        std::vector<std::string> args = {file, dir / "index.htm"};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        ToolRun r = RunBuildTool(args);
+        EXPECT_EQ(r.status, c.status) << c.artist;
+        if (c.status == 2) {
+            EXPECT_EQ(r.err.rfind("Usage: musalbum-build", 0), 0u) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.err, c.err);
+        if (c.status == 0)
+            EXPECT_NE(ReadBytes(dir / "list.htm").find(c.artist), std::string::npos) << c.artist;
+    }
 }

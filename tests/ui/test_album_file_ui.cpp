@@ -1,5 +1,6 @@
 // The File menu's Open, Save and Save As on the real main window, with scripted file dialogs.
 #include <QComboBox>
+#include <deque>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -275,6 +276,56 @@ TEST(AlbumFileCommands, SettingsOfALaterVersionAreKeptUntilAnOptionChanges)
               QStringList{Q(Text(TextId::NewerSettingsDropped, w.state.LangIndex)).arg("later.mal")});
     EXPECT_EQ(ReadBytes(dir.filePath("later.mal")), AlbumFileImage(w.state));
     EXPECT_EQ(ReadBytes(dir.filePath("later.mal")).find("abcde"), std::string::npos);
+}
+
+TEST(AlbumFileCommands, AFileMadeOnWindowsIsSaidOnceAndMayBeReadInTheOtherCodePage)
+{
+    ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    State windows;
+    ResetState(windows, "/");
+    windows.AlbumDir = "D:\\Music";
+    AppendArtist(windows, "\xCA\xE8\xED\xEE");  // "Кино" in Windows-1251
+    AppendAlbum(windows, 0, "\xC0");
+    ReserveSong(windows, 0, 0, "\xCA\xE8\xED\xEE\\01.mp3");
+    CommitSong(windows, 0, 0, "1");
+    const std::string file = S(dir.filePath("win.mal"));
+    SaveAlbumFile(windows, file);
+    const std::string stored = ReadBytes(file);
+    const auto note = [&](const char* read, const char* other) {
+        return QString("win.mal was made on Windows: its texts were read as %1 and its paths converted; Save "
+                       "writes "
+                       "them in UTF-8.|Read as %2")
+            .arg(read, other);
+    };
+
+    struct Case {
+        std::deque<bool> choices;
+        QStringList notes;
+        QString artist;
+    };
+    const Case cases[] = {
+        {{}, {note("Windows-1251", "Windows-1252")}, "Кино"},
+        {{true}, {note("Windows-1251", "Windows-1252"), note("Windows-1252", "Windows-1251")}, "Êèíî"},
+        {{true, true},
+         {note("Windows-1251", "Windows-1252"), note("Windows-1252", "Windows-1251"),
+          note("Windows-1251", "Windows-1252")},
+         "Кино"},
+    };
+    for (const Case& c : cases) {
+        TRiderAzovu w;
+        w.state.LangIndex = LangEnglish;
+        scope.dialogs.notes.clear();
+        scope.dialogs.noteChoices = c.choices;
+        scope.dialogs.files = {dir.filePath("win.mal")};
+        RunCommand(&w, [&] { w.Open1Click(); });
+        EXPECT_TRUE(scope.dialogs.errors.isEmpty());
+        EXPECT_EQ(scope.dialogs.notes, c.notes);
+        EXPECT_EQ(Items(w.ComboBox1), QStringList{c.artist});
+        EXPECT_EQ(w.state.Artists[0].Albums[0].Songs[0].FileName.find('\\'), std::string::npos);
+        EXPECT_EQ(ReadBytes(file), stored);
+        EXPECT_FALSE(w.HasUnsavedChanges());
+    }
 }
 
 TEST(AlbumFileCommands, TheExampleAlbumWorksFromWhereItLies)
