@@ -464,6 +464,43 @@ TEST(ImportTool, ControlCharactersOfNamesAreShownEscaped)
     EXPECT_EQ(r.err, "Can't open directory:" + (dir / "gone\\x1b]0;PWNED\\x07 away") + ".\n");
 }
 
+TEST(ImportTool, AnAlbumFileMadeOnWindowsIsConvertedAndSaid)
+{
+    TempDir dir;
+    const std::string music = dir / "music";
+    fs::create_directories(music + "/Кино");
+    fs::copy_file(Music + "/Lake Choir/Evening/01 - Dawn.mp3", music + "/Кино/01.mp3");
+    State windows = Fresh("D:\\Music");
+    AppendArtist(windows, "\xCA\xE8\xED\xEE");  // "Кино" in Windows-1251
+    AppendAlbum(windows, 0, "\xC0\xE0");
+    ReserveSong(windows, 0, 0, "\xCA\xE8\xED\xEE\\01.mp3");
+    CommitSong(windows, 0, 0, "1");
+    const std::string file = music + "/win.mal";
+    WriteBytes(file, AlbumFileImage(windows));
+
+    // A wrong code page asked for: its songs are not found beside it, nothing is written.
+    ToolRun wrong = RunTool(Import(music, file, " --codepage windows-1252"), dir);
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.err.rfind("win.mal was made on Windows: its texts were read as Windows-1252", 0), 0u)
+        << wrong.err;
+    EXPECT_EQ(ReadBytes(file), AlbumFileImage(windows));
+
+    ToolRun r = RunTool(Import(music, file), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.err,
+        "win.mal was made on Windows: its texts were read as Windows-1251 and its paths converted; Save "
+        "writes them in UTF-8.\n");
+    AlbumFileContents c;
+    ASSERT_EQ(ParseAlbumFile(ReadBytes(file), c), AlbumFileStatus::Ok);
+    EXPECT_EQ(c.AlbumDir, music);
+    const auto kino =
+        std::find_if(c.Artists.begin(), c.Artists.end(), [](const TArtist& a) { return a.Name == "Кино"; });
+    ASSERT_NE(kino, c.Artists.end());
+    EXPECT_EQ(kino->Albums[0].Name, "Аа");
+    EXPECT_EQ(kino->Albums[0].Songs[0].FileName, "Кино/01.mp3");
+}
+
 TEST(ImportTool, FailuresLeaveTheAlbumFile)
 {
     TempDir dir;
