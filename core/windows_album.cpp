@@ -208,25 +208,35 @@ WindowsConversion ConvertWindowsAlbum(AlbumFileContents& c, CodePage forced,
                                       const std::string& albumFileFolder)
 {
     WindowsConversion done;
-    std::string joined;
-    bool allUtf8 = true;
-    auto gather = [&](const std::string& t) {
-        allUtf8 = allUtf8 && IsUtf8(t);
-        joined += t;
-        joined += '\n';
-    };
-    ForEachText(c, gather);
-    ForEachShort(
-        c, [&](const std::string& t) { return gather(t), t; },
-        [&](const std::string& t) { return gather(t), t; });
     // Names on Linux are bytes too: a file whose album directory is a Linux path is this program's own.
-    done.madeOnWindows = IsWindowsAlbumDir(c.AlbumDir) || (!allUtf8 && !c.AlbumDir.starts_with('/'));
+    const bool windowsDir = IsWindowsAlbumDir(c.AlbumDir);
+    if (!windowsDir && c.AlbumDir.starts_with('/'))
+        return done;
+    bool allUtf8 = true;
+    ForEachText(c, [&](std::string& t) { allUtf8 = allUtf8 && IsUtf8(t); });
+    const auto check = [&](const std::string& t) {
+        allUtf8 = allUtf8 && IsUtf8(t);
+        return t;
+    };
+    ForEachShort(c, check, check);
+    done.madeOnWindows = windowsDir || !allUtf8;
     if (!done.madeOnWindows)
         return done;
 
     if (!allUtf8) {
-        done.decodedFrom = forced != CodePage::None ? forced : GuessCodePage(joined);
-        auto decode = [&](const std::string& t) { return FromCodePage(t, done.decodedFrom); };
+        done.decodedFrom = forced;
+        if (forced == CodePage::None) {
+            std::string joined;
+            const auto gather = [&](const std::string& t) {
+                joined += t;
+                joined += '\n';
+                return t;
+            };
+            ForEachText(c, [&](std::string& t) { joined.append(t).push_back('\n'); });
+            ForEachShort(c, gather, gather);
+            done.decodedFrom = GuessCodePage(joined);
+        }
+        const auto decode = [&](const std::string& t) { return FromCodePage(t, done.decodedFrom); };
         ForEachText(c, [&](std::string& t) { t = decode(t); });
         ForEachShort(c, decode, decode);
     }

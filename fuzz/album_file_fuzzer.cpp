@@ -49,10 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ApplyAlbumFile(s, std::move(c));
 
     // The writer gives back the bytes read up to CopyrightHTML; only the stored
-    // flag byte is made 0 or 1. The settings block follows in its own form.
+    // flag byte is made 0 or 1. The settings block follows in its own form, or,
+    // of a later version, as it was read.
     const std::string image = AlbumFileImage(s);
-    const std::string block = SettingsBlockImage(s);
+    const bool kept = KeepsNewerSettings(s);
+    const std::string block = kept ? s.NewerSettings : SettingsBlockImage(s);
     FUZZ_CHECK(image.size() >= block.size() && image.compare(image.size() - block.size(), block.size(), block) == 0);
+    FUZZ_CHECK(!kept || bytes.ends_with(block));
     const std::size_t baseSize = image.size() - block.size();
     FUZZ_CHECK(baseSize <= bytes.size());
     std::string expected(bytes.substr(0, baseSize));
