@@ -3,7 +3,9 @@
 with blanks, ';' and '#', short WAV tones, and an album file whose frames use
 fonts other than the defaults.
 
-make_site.py DIR writes DIR/album.mal and the music below DIR."""
+make_site.py DIR [--windows] writes DIR/album.mal and the music below DIR;
+with --windows, the album file as the Windows program writes it: texts in
+Windows-1251, paths with "\\" and the album directory "D:\\Music"."""
 import os
 import struct
 import sys
@@ -43,21 +45,28 @@ def frame_style(name, size):
     return font_part(name, size) + bytes(208)
 
 
-def album_file():
-    out = struct.pack("<i", 1) + text("./") + struct.pack("<i", len(CATALOG))
+def windows_text(s):
+    b = s.encode("cp1251")
+    return struct.pack("<i", len(b)) + b
+
+
+def album_file(windows=False):
+    t = windows_text if windows else text
+    path = (lambda p: p.replace("/", "\\")) if windows else (lambda p: p)
+    out = struct.pack("<i", 1) + t("D:\\Music" if windows else "./") + struct.pack("<i", len(CATALOG))
     for artist, albums in CATALOG:
-        out += text(artist) + bytes([len(albums)])
+        out += t(artist) + bytes([len(albums)])
         for name, songs in albums:
-            out += text(name) + text("") + bytes([len(songs)])
-            for title, path in songs:
-                out += text(title) + text(path)
+            out += t(name) + t("") + bytes([len(songs)])
+            for title, p in songs:
+                out += t(title) + t(path(p))
     out += frame_style("Arial", 18) + frame_style(*LIST_FONT) + frame_style(*TRACKS_FONT)
     out += font_part(*LIST_FONT)
-    out += text(HEADER) + bytes([23, 36, 0]) + text("") + text("")
+    out += t(HEADER) + bytes([23, 36, 0]) + t("") + t("")
     return out
 
 
-def main(folder):
+def main(folder, windows=False):
     freq = 330
     for _, albums in CATALOG:
         for _, songs in albums:
@@ -68,8 +77,8 @@ def main(folder):
                     f.write(wav(freq, samples=4000))
                 freq += 40
     with open(os.path.join(folder, "album.mal"), "wb") as f:
-        f.write(album_file())
+        f.write(album_file(windows))
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], "--windows" in sys.argv[2:])

@@ -30,10 +30,10 @@ let server;
 let base;
 
 // One site folder per option set, each with its own copy of the music.
-function makeSite(name, options) {
+function makeSite(name, options, made = []) {
   const dir = path.join(work, name);
   fs.mkdirSync(dir);
-  execFileSync('python3', [path.join(here, 'make_site.py'), dir]);
+  execFileSync('python3', [path.join(here, 'make_site.py'), dir, ...made]);
   execFileSync(build, [path.join(dir, 'album.mal'), path.join(dir, 'index.htm'), '--lang', 'ru', ...options]);
   return dir;
 }
@@ -44,6 +44,7 @@ before(() => {
   fs.chmodSync(work, 0o755);  // VLC runs as another user when the tests run as root
   makeSite('classic', []);
   makeSite('modern', ['--modern-pages', 'on', '--player', 'on', '--extended-playlists', 'on']);
+  makeSite('windows', [], ['--windows']);
   // Like python3 -m http.server, Apache and nginx by default: a type without a charset.
   server = http.createServer((req, res) => {
     const file = path.join(work, decodeURIComponent(new URL(req.url, 'http://x').pathname));
@@ -122,6 +123,28 @@ for (const b of BROWSERS) {
           const text = await page.evaluate(() => document.body.innerText);
           assert.match(text, /Ансамбль «Рассвет»|Утренние песни|Первый луч|Музыка/, `${dir}/${file}: ${text}`);
           assert.equal(await page.evaluate(() => document.characterSet), 'UTF-8', `${dir}/${file}`);
+        }
+        await page.close();
+      });
+
+      await t.test('an album file made on Windows: names read right, every song plays', async () => {
+        const page = await browser.newPage();
+        for (const origin of [base, 'file://' + work]) {
+          for (const file of ['tracks0_0.htm', 'tracks0_1.htm', 'tracks1_0.htm']) {
+            await page.goto(`${origin}/windows/${file}`);
+            const songs = await page.$$eval('a[href$=".wav"]', (as) => as.map((a) => a.href));
+            assert.ok(songs.length > 0, `${origin} ${file}`);
+            for (const song of songs) {
+              const ok = await page.evaluate((src) => new Promise((resolve) => {
+                const audio = new Audio(src);
+                audio.addEventListener('canplay', () => resolve(true));
+                audio.addEventListener('error', () => resolve(false));
+              }), song);
+              assert.ok(ok, `${origin} ${file}: ${song}`);
+            }
+          }
+          await page.goto(`${origin}/windows/tracks1_0.htm`);
+          assert.match(await page.evaluate(() => document.body.innerText), /Первый луч/, origin);
         }
         await page.close();
       });
