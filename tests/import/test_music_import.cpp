@@ -501,6 +501,28 @@ TEST(ImportTool, AnAlbumFileMadeOnWindowsIsConvertedAndSaid)
     EXPECT_EQ(kino->Albums[0].Songs[0].FileName, "Кино/01.mp3");
 }
 
+TEST(ImportTool, SettingsOfALaterVersionAreLeftOutWhenTheImportKnowsSongLengths)
+{
+    TempDir dir;
+    const std::string music = dir / "music";
+    fs::create_directory(music);
+    fs::copy_file(Music + "/Lake Choir/Evening/01 - Dawn.mp3", music + "/dawn.mp3");
+    const std::string file = music + "/later.mal";
+    WriteBytes(file, AlbumFileImage(Fresh(music)) + std::string("RAZSETS\x1A\x02\0\0\0\x01\0\0\0x", 17));
+    ToolRun r = RunTool(Import(music, file), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.err,
+        "later.mal holds settings of a newer version of the program; they are kept as they are while the "
+        "site options, song lengths and song files stay unchanged.\n"
+        "The settings of a newer version of the program in later.mal were left out: the site options, "
+        "song lengths or song files were changed.\n");
+    const std::string saved = ReadBytes(file);
+    EXPECT_EQ(saved.find(std::string("RAZSETS\x1A\x02", 9)), std::string::npos);
+    EXPECT_NE(saved.find(std::string("RAZSETS\x1A\x01", 9)),
+              std::string::npos);  // the lengths the import read
+}
+
 TEST(ImportTool, FailuresLeaveTheAlbumFile)
 {
     TempDir dir;
