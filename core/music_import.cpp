@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
@@ -28,9 +30,43 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// The real path of path (links and "." / ".." resolved); empty when it cannot be told.
+std::string RealPath(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return std::string();
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+// The part of real path `path` below real folder `base`: "" for base itself,
+// nothing when path lies outside it.
+std::optional<std::string> Below(const std::string& base, const std::string& path)
+{
+    if (path == base)
+        return std::string();
+    if (base == "/")
+        return path.substr(1);
+    if (path.size() > base.size() && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/')
+        return path.substr(base.size() + 1);
+    return std::nullopt;
+}
+
+// True when folder a (below the album directory) is b or one of b's ancestors.
+bool IsSelfOrAncestor(const std::string& a, const std::string& b)
+{
+    return a.empty() || a == b || (b.size() > a.size() && b.compare(0, a.size(), a) == 0 && b[a.size()] == '/');
+}
+
 // The music files and cover pictures below the album directory, in byte order.
+// A folder link is followed only into the album directory's real path, never
+// into the folder being walked or one above it, and its files are known by the
+// real folder's path: a folder reached twice is walked once, under one name.
 struct FolderWalk {
-    std::string root;  // the album directory, absolute
+    std::string root;      // the album directory, absolute
+    std::string realRoot;  // its real path
     std::vector<std::string> music;
     std::map<std::string, std::string> covers;  // folder -> its best cover file
     std::vector<SkippedFile> skipped;
@@ -65,11 +101,19 @@ struct FolderWalk {
             std::string relative = Join(folder, name);
             bool isDir = type == DT_DIR;
             bool isFile = type == DT_REG;
+            bool inside = true;  // its real path lies in the album directory's
             if (type == DT_LNK || type == DT_UNKNOWN) {
                 struct stat target {};
                 if (::stat(Join(root, relative).c_str(), &target) == 0) {
                     isDir = S_ISDIR(target.st_mode);
                     isFile = S_ISREG(target.st_mode);
+                }
+                std::optional<std::string> real = Below(realRoot, RealPath(Join(root, relative)));
+                inside = real.has_value();
+                if (isDir) {
+                    if (!real || IsSelfOrAncestor(*real, folder))
+                        continue;
+                    relative = std::move(*real);
                 }
             }
             if (isDir) {
@@ -78,7 +122,8 @@ struct FolderWalk {
             } else if (isFile) {
                 if (IsMusicFileName(name)) {
                     music.push_back(std::move(relative));
-                } else if (std::optional<int> rank = CoverRank(name); rank && (!bestCover || *rank < *bestCover)) {
+                } else if (std::optional<int> rank = CoverRank(name);
+                           rank && inside && (!bestCover || *rank < *bestCover)) {
                     bestCover = rank;
                     covers[folder] = std::move(relative);
                 }
@@ -90,12 +135,13 @@ struct FolderWalk {
 
 // Writes a cover that did not exist, through the one writer: it appears under
 // its name only when whole and never replaces a file that appeared meanwhile.
-bool WriteNewCover(const std::string& path, const std::string& bytes)
+// The folder opened is checked to lie in realRoot, whatever links its path went through.
+bool WriteNewCover(const std::string& path, const std::string& bytes, const std::string& realRoot)
 {
     std::string folder, name;
     SplitPath(path, folder, name);
     Folder f(folder);
-    if (!f.ok())
+    if (!f.ok() || !Below(realRoot, RealPath("/proc/self/fd/" + std::to_string(f.fd()))))
         return false;
     WriteOptions o;
     o.createOnly = true;
@@ -140,7 +186,15 @@ bool ImportMusic(State& s, const std::string& albumFolder, const std::string& im
 
     FolderWalk walk;
     walk.root = AbsoluteAlbumDir(albumFolder, "/");
+    walk.realRoot = RealPath(walk.root);
     walk.clearTemporaries = options.ExtractCovers;
+    // A folder reached through a link is imported only when it really lies inside.
+    if (const std::string realStart = RealPath(Join(walk.root, start)); !walk.realRoot.empty() && !realStart.empty()) {
+        std::optional<std::string> below = Below(walk.realRoot, realStart);
+        if (!below)
+            throw AppError(s.T(TextId::PlaceInsideAlbum) + " " + s.AlbumDir);
+        start = std::move(*below);
+    }
     if (!walk.walk(start))
         throw AppError(s.T(TextId::CantOpenDirectory) + importFolder);
     std::sort(walk.music.begin(), walk.music.end(), PathLess);
@@ -178,7 +232,7 @@ bool ImportMusic(State& s, const std::string& albumFolder, const std::string& im
                 if (!ReadEmbeddedPicture(Join(walk.root, file), bytes, extension))
                     continue;
                 std::string cover = Join(wanted.Folder, "cover." + extension);
-                if (WriteNewCover(Join(walk.root, cover), bytes)) {
+                if (WriteNewCover(Join(walk.root, cover), bytes, walk.realRoot)) {
                     copy.Artists[std::size_t(wanted.Artist)].Albums[std::size_t(wanted.Album)].Cover = cover;
                     report.CoversWritten.push_back(cover);
                 } else {

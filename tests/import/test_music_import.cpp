@@ -289,6 +289,61 @@ TEST(MusicImport, EmbeddedPictureBecomesACoverFileOnlyWhenAsked)
     EXPECT_TRUE(r.CoversWritten.empty());
 }
 
+// Folder links are followed only into folders that really lie in the album
+// directory, once each and under their own path; covers are neither taken from
+// nor written to the outside.
+TEST(MusicImport, LinksLeadNowhereOutsideTheAlbumDirectory)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // below the album directory -> target
+        std::string cover;  // of the one album, Old Timer's Vinyl
+    };
+    const Case cases[] = {
+        {"folder outside holding music", {{"Out", "../outside"}}, ""},
+        {"ancestor holding the outside", {{"Vinyl/up", "../.."}}, ""},
+        {"sibling inside", {{"A/more", "../Vinyl"}}, ""},
+        {"loop", {{"A/toVinyl", "../Vinyl"}, {"Vinyl/toA", "../A"}, {"Vinyl/self", "."}}, ""},
+        {"cover linked to a picture outside", {{"Vinyl/cover.jpg", "../../outside/pic.jpg"}}, ""},
+        {"cover linked to a picture inside", {{"Vinyl/cover.jpg", "../A/pic.jpg"}}, "Vinyl/cover.jpg"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string album = dir / "album", outside = dir / "outside";
+        fs::create_directories(album + "/Vinyl");
+        fs::create_directories(album + "/A");
+        fs::create_directories(outside);
+        fs::copy_file(Music + "/Mixed/old.mp3", album + "/Vinyl/old.mp3");
+        fs::copy_file(Music + "/Рассвет/Утро/Cover.JPG", album + "/A/pic.jpg");
+        // Its embedded picture would become a cover file written outside.
+        fs::copy_file(Music + "/Lake Choir/Evening/01 - Dawn.mp3", outside + "/01 - Dawn.mp3");
+        fs::copy_file(Music + "/Рассвет/Утро/Cover.JPG", outside + "/pic.jpg");
+        for (const auto& [link, target] : c.links)
+            fs::create_symlink(target, album + "/" + link);
+        const auto outsideBefore = Tree(outside);
+
+        State s = Fresh(album);
+        ImportReport r;
+        ImportOptions options;
+        options.ExtractCovers = true;
+        ASSERT_TRUE(ImportMusic(s, album, album, options, r)) << c.what;
+        EXPECT_EQ(Catalog(s), std::vector<std::string>{"Old Timer | Vinyl [" + c.cover + "] | Crackle=Vinyl/old.mp3"})
+            << c.what;
+        EXPECT_EQ(Tree(outside), outsideBefore) << c.what;
+        EXPECT_TRUE(r.Skipped.empty()) << c.what;
+
+        // A linked folder outside is no folder of the album directory to import.
+        if (c.links.front().first == "Out") {
+            try {
+                ImportMusic(s, album, album + "/Out", options, r);
+                ADD_FAILURE() << "imported from a link to the outside";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.what(), s.T(TextId::PlaceInsideAlbum) + " " + album);
+            }
+        }
+    }
+}
+
 long g_countdown = 0;  // in a child: steps of the writer left before it is killed
 
 void KillAtStep()
