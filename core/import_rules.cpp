@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "text_rules.h"
 
@@ -185,6 +186,7 @@ struct Resolved {
     std::string title;
     unsigned disc;
     unsigned number;
+    std::string artist;  // the track's own, when not its album's
 };
 
 struct AlbumGroup {
@@ -226,20 +228,75 @@ namespace {
 
 using ArtistGroups = std::map<std::string, ArtistGroup>;  // byte order of the names
 
+// The artist before a guest's part: "Band feat. Guest" gives "Band".
+std::string_view MainArtist(std::string_view artist)
+{
+    static constexpr std::string_view Marks[] = {" feat. ",  " feat ", " ft. ",       " featuring ",
+                                                 " (feat. ", " (ft. ", " (featuring "};
+    std::string lower(artist);
+    std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
+    std::size_t cut = artist.size();
+    for (std::string_view mark : Marks)
+        cut = std::min(cut, lower.find(mark));
+    return cut == 0 ? artist : artist.substr(0, cut);
+}
+
+// The artist of every track that belongs to an album of its folder (same album
+// tag, no album-artist tag); nothing for the others, which ResolveTrack places.
+std::vector<std::optional<std::string>> FolderAlbumArtists(const std::vector<TrackInfo>& tracks,
+                                                           const std::string& unknownArtist,
+                                                           const std::string& variousArtists)
+{
+    std::map<std::pair<std::string_view, std::string>, std::vector<std::size_t>> albums;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const TrackInfo& t = tracks[i];
+        std::optional<std::string> album = TagText(t.Album);
+        if (album && !TagText(t.AlbumArtist))
+            albums[{PathFolder(t.FileName), std::move(*album)}].push_back(i);
+    }
+    std::vector<std::optional<std::string>> out(tracks.size());
+    for (const auto& [key, members] : albums) {
+        bool flag = false, same = true, sameMain = true;
+        const std::string first = TagText(tracks[members[0]].Artist).value_or(unknownArtist);
+        const std::string_view firstMain = MainArtist(first);
+        for (std::size_t i : members) {
+            const std::string artist = TagText(tracks[i].Artist).value_or(unknownArtist);
+            flag = flag || tracks[i].Compilation;
+            same = same && artist == first;
+            sameMain = sameMain && MainArtist(artist) == firstMain;
+        }
+        const std::string artist = flag       ? variousArtists
+                                   : same     ? first
+                                   : sameMain ? std::string(firstMain)
+                                              : variousArtists;
+        for (std::size_t i : members)
+            out[i] = artist;
+    }
+    return out;
+}
+
 // The tracks by artist, then by album, in order of first appearance.
 ArtistGroups GroupTracks(const std::vector<TrackInfo>& tracks, const std::string& albumDirName,
-                         const std::string& unknownArtist)
+                         const std::string& unknownArtist, const std::string& variousArtists)
 {
+    const std::vector<std::optional<std::string>> folderAlbumArtists =
+        FolderAlbumArtists(tracks, unknownArtist, variousArtists);
     ArtistGroups groups;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const TrackInfo& t = tracks[i];
         TrackNames n = ResolveTrack(t, albumDirName, unknownArtist);
+        std::string ownArtist;
+        if (const std::optional<std::string>& albumArtist = folderAlbumArtists[i];
+            albumArtist && *albumArtist != n.Artist) {
+            n.Title = n.Artist + " - " + n.Title;
+            ownArtist = std::exchange(n.Artist, *albumArtist);
+        }
         ArtistGroup& g = groups[n.Artist];
         auto [it, firstOfAlbum] = g.byName.try_emplace(n.Album, g.albums.size());
         if (firstOfAlbum)
             g.albums.push_back(AlbumGroup{n.Album, std::string(PathFolder(t.FileName)), {}});
-        g.albums[it->second].songs.push_back(
-            Resolved{i, std::move(n.Title), LeadingNumber(t.Disc), LeadingNumber(t.Track)});
+        g.albums[it->second].songs.push_back(Resolved{i, std::move(n.Title), LeadingNumber(t.Disc),
+                                                      LeadingNumber(t.Track), std::move(ownArtist)});
     }
     return groups;
 }
@@ -316,7 +373,8 @@ struct AlbumFiller {
                 t.DurationMs > 0 && t.DurationMs <= std::uint32_t(std::numeric_limits<std::int32_t>::max())
                     ? std::int32_t(t.DurationMs)
                     : UnknownDuration;
-            album.Songs.push_back(TSong{std::move(r.title), std::move(t.FileName), duration});
+            album.Songs.push_back(
+                TSong{std::move(r.title), std::move(t.FileName), duration, std::move(r.artist)});
             album.SongCount = std::uint8_t(album.SongCount + 1);
             ++report.SongsAdded;
         }
@@ -334,11 +392,11 @@ struct AlbumFiller {
 
 void MergeTracks(State& s, std::vector<TrackInfo> tracks, const std::string& albumDirName,
                  const std::map<std::string, std::string>& folderCovers, const std::string& unknownArtist,
-                 ImportReport& report)
+                 const std::string& variousArtists, ImportReport& report)
 {
     std::stable_sort(tracks.begin(), tracks.end(),
                      [](const TrackInfo& a, const TrackInfo& b) { return PathLess(a.FileName, b.FileName); });
-    ArtistGroups groups = GroupTracks(tracks, albumDirName, unknownArtist);
+    ArtistGroups groups = GroupTracks(tracks, albumDirName, unknownArtist, variousArtists);
     const std::set<std::string> sharedFolders = SharedFolders(groups, tracks);
 
     // Trim the slots to the counts, so that appending is pushing.

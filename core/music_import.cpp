@@ -57,7 +57,8 @@ std::optional<std::string> Below(const std::string& base, const std::string& pat
 // True when folder a (below the album directory) is b or one of b's ancestors.
 bool IsSelfOrAncestor(const std::string& a, const std::string& b)
 {
-    return a.empty() || a == b || (b.size() > a.size() && b.compare(0, a.size(), a) == 0 && b[a.size()] == '/');
+    return a.empty() || a == b ||
+           (b.size() > a.size() && b.compare(0, a.size(), a) == 0 && b[a.size()] == '/');
 }
 
 // The music files and cover pictures below the album directory, in byte order.
@@ -159,12 +160,13 @@ std::string Format(std::string text, const std::vector<std::string>& values)
     return text;
 }
 
-// The name of songs without an artist: an artist already named so in either
-// language keeps them, so that switching the language does not split them.
-std::string UnknownArtistName(const State& s)
+// The name of songs without an artist, or of a compilation's: an artist already
+// named so in either language keeps them, so that switching the language does
+// not split them.
+std::string ArtistNameOf(const State& s, TextId id)
 {
-    std::string current = s.T(TextId::UnknownArtist);
-    std::string other = Text(TextId::UnknownArtist, s.LangIndex == LangRussian ? LangEnglish : LangRussian);
+    std::string current = s.T(id);
+    std::string other = Text(id, s.LangIndex == LangRussian ? LangEnglish : LangRussian);
     bool hasOther = false;
     for (std::int32_t i = 0; i < s.ArtistCount; ++i) {
         if (s.Artists[std::size_t(i)].Name == current)
@@ -189,7 +191,8 @@ bool ImportMusic(State& s, const std::string& albumFolder, const std::string& im
     walk.realRoot = RealPath(walk.root);
     walk.clearTemporaries = options.ExtractCovers;
     // A folder reached through a link is imported only when it really lies inside.
-    if (const std::string realStart = RealPath(Join(walk.root, start)); !walk.realRoot.empty() && !realStart.empty()) {
+    if (const std::string realStart = RealPath(Join(walk.root, start));
+        !walk.realRoot.empty() && !realStart.empty()) {
         std::optional<std::string> below = Below(walk.realRoot, realStart);
         if (!below)
             throw AppError(s.T(TextId::PlaceInsideAlbum) + " " + s.AlbumDir);
@@ -223,7 +226,8 @@ bool ImportMusic(State& s, const std::string& albumFolder, const std::string& im
     copy.ArtistCount = s.ArtistCount;
     copy.Artists = s.Artists;
     std::string rootName = walk.root == "/" ? std::string() : walk.root.substr(walk.root.rfind('/') + 1);
-    MergeTracks(copy, std::move(tracks), rootName, walk.covers, UnknownArtistName(s), report);
+    MergeTracks(copy, std::move(tracks), rootName, walk.covers, ArtistNameOf(s, TextId::UnknownArtist),
+                ArtistNameOf(s, TextId::VariousArtists), report);
 
     if (options.ExtractCovers) {
         for (const CoverWanted& wanted : report.Covers) {

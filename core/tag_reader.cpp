@@ -192,6 +192,9 @@ bool ReadTrackTags(const std::string& path, TrackInfo& info)
     info.Title = Value(map, "TITLE");
     info.Disc = Value(map, "DISCNUMBER");
     info.Track = Value(map, "TRACKNUMBER");
+    // ID3's TCMP, Xiph's COMPILATION and MP4's cpil all come as COMPILATION.
+    const std::string compilation = Value(map, "COMPILATION");
+    info.Compilation = !compilation.empty() && compilation != "0";
     info.DurationMs = std::uint32_t(std::max(audio->lengthInMilliseconds(), 0));
     return true;
 }

@@ -114,6 +114,7 @@ const char* const Texts[TextCount][2] = {
     /* 87 */ {"Все композиции", "All songs"},
     /* 88 */ {"Предыдущая композиция", "Previous song"},
     /* 89 */ {"Следующая композиция", "Next song"},
+    /* 90 */ {"Разные исполнители", "Various Artists"},
 };
 
 std::string Text(TextId id, unsigned char lang)

@@ -102,10 +102,11 @@ enum class TextId : int {
     AllSongsPlaylist = 87,
     PreviousSong = 88,
     NextSong = 89,
+    VariousArtists = 90,  // the artist of an imported compilation
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 90;
+constexpr int TextCount = 91;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

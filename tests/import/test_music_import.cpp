@@ -22,6 +22,7 @@
 #include "support/processes.h"
 
 using namespace musalbum;
+using musalbum::test::Crlf;
 using musalbum::test::ReadBytes;
 using musalbum::test::TempDir;
 using musalbum::test::WriteBytes;
@@ -297,7 +298,7 @@ TEST(MusicImport, LinksLeadNowhereOutsideTheAlbumDirectory)
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> links;  // below the album directory -> target
-        std::string cover;  // of the one album, Old Timer's Vinyl
+        std::string cover;                                       // of the one album, Old Timer's Vinyl
     };
     const Case cases[] = {
         {"folder outside holding music", {{"Out", "../outside"}}, ""},
@@ -327,7 +328,8 @@ TEST(MusicImport, LinksLeadNowhereOutsideTheAlbumDirectory)
         ImportOptions options;
         options.ExtractCovers = true;
         ASSERT_TRUE(ImportMusic(s, album, album, options, r)) << c.what;
-        EXPECT_EQ(Catalog(s), std::vector<std::string>{"Old Timer | Vinyl [" + c.cover + "] | Crackle=Vinyl/old.mp3"})
+        EXPECT_EQ(Catalog(s),
+                  std::vector<std::string>{"Old Timer | Vinyl [" + c.cover + "] | Crackle=Vinyl/old.mp3"})
             << c.what;
         EXPECT_EQ(Tree(outside), outsideBefore) << c.what;
         EXPECT_TRUE(r.Skipped.empty()) << c.what;
@@ -498,6 +500,52 @@ TEST(ImportTool, ImportTwiceThenBuildTheSite)
     std::string m3u8 = ReadBytes(music + "/tracks9_0.m3u8");
     EXPECT_NE(m3u8.find("#EXTINF:0,Ансамбль «Рассвет» - Первый луч\r\n"), std::string::npos) << m3u8;
     EXPECT_EQ(m3u8.find("#EXTINF:-1,"), std::string::npos) << m3u8;
+}
+
+// Files tagged as compilations and guests' tracks (every format's compilation
+// flag) stay one album each, the same on a second import in the other language;
+// the extended playlists name each song's own artist.
+TEST(ImportTool, CompilationsAndGuestsStayOneAlbum)
+{
+    TempDir dir;
+    const std::string music = dir / "compilations";
+    fs::copy(std::string(MUSIC_FIXTURE_DIR) + "/compilations", music, fs::copy_options::recursive);
+    const std::string file = dir / "c.mal";
+    ToolRun first = RunTool(Import(music, file), dir);
+    ASSERT_EQ(first.status, 0) << first.err;
+    State s;
+    ResetState(s, "/");
+    OpenAlbumFile(s, file);
+    EXPECT_EQ(
+        Catalog(s),
+        (std::vector<std::string>{
+            "Band | Together [] | Start=Band/Together/1.mp3 Band feat. Guest - Duet=Band/Together/2.mp3 "
+            "End=Band/Together/3.mp3",
+            "Various Artists | Best of 80s [] | Alpha - Hit 1=Best of 80s/01.flac Bravo - Hit 2=Best of "
+            "80s/02.flac Charlie - Hit 3=Best of 80s/03.flac Delta - Hit 4=Best of 80s/04.flac",
+            "Various Artists | Flagged m4a [] | Solo - m4a=Flagged/m4a.m4a",
+            "Various Artists | Flagged mp3 [] | Solo - mp3=Flagged/mp3.mp3",
+            "Various Artists | Flagged ogg [] | Solo - ogg=Flagged/ogg.ogg",
+            "Various Artists | Flagged opus [] | Solo - opus=Flagged/opus.opus",
+            "Various Artists | Mixtape [] | Ogg One - A=Mixtape/a.ogg Opus Two - B=Mixtape/b.opus",
+        }));
+    const std::string bytes = ReadBytes(file);
+    ToolRun second = RunTool(Import(music, file, " --lang ru"), dir);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(ReadBytes(file), bytes);
+
+    ToolRun build = RunTool(std::string(MUSALBUM_BUILD_TOOL) + " --extended-playlists on " + Quote(file) +
+                                " " + Quote(dir / "index.htm"),
+                            dir);
+    ASSERT_EQ(build.status, 0) << build.err;
+    EXPECT_EQ(ReadBytes(music + "/tracks0_0.m3u8"),
+              Crlf({"#EXTM3U", "#PLAYLIST:Band - Together", "#EXTINF:0,Band - Start", "Band/Together/1.mp3",
+                    "#EXTINF:0,Band feat. Guest - Duet", "Band/Together/2.mp3", "#EXTINF:0,Band - End",
+                    "Band/Together/3.mp3"}));
+    const std::string best = ReadBytes(music + "/tracks1_0.m3u8");
+    EXPECT_NE(best.find("#PLAYLIST:Various Artists - Best of 80s\r\n#EXTINF:0,Alpha - Hit 1\r\n"),
+              std::string::npos)
+        << best;
 }
 
 TEST(ImportTool, ControlCharactersOfNamesAreShownEscaped)
