@@ -1,6 +1,11 @@
 #include "music_import.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -134,6 +139,76 @@ struct FolderWalk {
     }
 };
 
+// Reads the tags of the files into slots of their own (tracks[i], read[i] false
+// when unreadable) on several threads; the main one reports progress, once per
+// file done, and a Cancel there stops the readers. False when cancelled.
+bool ReadAllTags(const std::string& root, const std::vector<std::string>& files, unsigned readers,
+                 std::vector<TrackInfo>& tracks, std::vector<bool>& read, const ImportProgress& progress)
+{
+    const std::size_t total = files.size();
+    tracks.assign(total, TrackInfo{});
+    std::vector<char> ok(total, 0);
+    if (readers == 0)
+        readers = std::clamp(std::thread::hardware_concurrency(), 1u, MaxReaders);
+    readers = unsigned(std::min<std::size_t>(readers, total));
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex m;
+    std::condition_variable changed;
+    std::size_t done = 0;
+    std::exception_ptr failure;
+    auto work = [&] {
+        try {
+            for (std::size_t i; !stop && (i = next++) < total;) {
+                ok[i] = ReadTrackTags(Join(root, files[i]), tracks[i]);
+                std::lock_guard lock(m);
+                ++done;
+                changed.notify_one();
+            }
+        } catch (...) {
+            std::lock_guard lock(m);
+            if (!failure)
+                failure = std::current_exception();
+            stop = true;
+            changed.notify_one();
+        }
+    };
+    std::vector<std::thread> threads;
+    bool cancelled = false;
+    {
+        // The threads are joined however this block is left.
+        struct Joiner {
+            std::vector<std::thread>& threads;
+            std::atomic<bool>& stop;
+            ~Joiner()
+            {
+                stop = true;
+                for (std::thread& t : threads)
+                    t.join();
+            }
+        } joiner{threads, stop};
+        for (unsigned t = 0; t < readers; ++t)
+            threads.emplace_back(work);
+        for (std::size_t reported = 0; reported < total && !cancelled;) {
+            std::size_t now;
+            {
+                std::unique_lock lock(m);
+                changed.wait(lock, [&] { return done > reported || failure; });
+                if (failure)
+                    break;
+                now = done;
+            }
+            for (; reported < now && !cancelled; ++reported)
+                cancelled = progress && !progress(reported + 1, total);
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    read.assign(ok.begin(), ok.end());
+    return !cancelled;
+}
+
 // Writes a cover that did not exist, through the one writer: it appears under
 // its name only when whole and never replaces a file that appeared meanwhile.
 // The folder opened is checked to lie in realRoot, whatever links its path went through.
@@ -208,18 +283,21 @@ bool ImportMusic(State& s, const std::string& albumFolder, const std::string& im
     if (progress && !progress(0, total))
         return false;
     std::vector<TrackInfo> tracks;
-    tracks.reserve(total);
+    std::vector<bool> read;
+    if (!ReadAllTags(walk.root, walk.music, options.Readers, tracks, read, progress))
+        return false;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < total; ++i) {
-        TrackInfo info;
-        if (ReadTrackTags(Join(walk.root, walk.music[i]), info)) {
-            info.FileName = std::move(walk.music[i]);
-            tracks.push_back(std::move(info));
-        } else {
+        if (!read[i]) {
             report.Skipped.push_back({std::move(walk.music[i]), SkipReason::Unreadable});
+            continue;
         }
-        if (progress && !progress(i + 1, total))
-            return false;
+        tracks[i].FileName = std::move(walk.music[i]);
+        if (kept != i)
+            tracks[kept] = std::move(tracks[i]);
+        ++kept;
     }
+    tracks.resize(kept);
 
     State copy;
     copy.LangIndex = s.LangIndex;

@@ -5,7 +5,8 @@ usage: make_music_fixture.py OUT_DIR TAG_WRITER
        make_music_fixture.py --templates OUT_DIR
 
 OUT_DIR/music is the album directory; OUT_DIR/compilations another one, of
-compilations and guest artists. Sound comes from Debian's encoders
+compilations and guest artists; OUT_DIR/large one of files with pictures larger
+than a tag reader's buffers (OUT_DIR/large.jpg). Sound comes from Debian's encoders
 (flac, oggenc, opusenc, lame); the MP4 box structure is written here; tags and
 embedded pictures are written with TagLib through TAG_WRITER. With --templates
 only one untagged file of each format is made (tone.mp3, tone.flac...), and
@@ -204,6 +205,14 @@ def main():
     for ext in ("mp3", "m4a", "ogg", "opus"):
         song("Flagged/%s.%s" % (ext, ext), comp, artist="Solo", album="Flagged " + ext, title=ext,
              compilation="1")
+
+    # Pictures of 700 KB in the tags of MP3, FLAC and Ogg files.
+    large_picture = os.path.join(out, "large.jpg")
+    with open(large_picture, "wb") as f:
+        f.write(b"\xff\xd8\xff\xe0" + bytes(rng.randrange(256) for _ in range(700000)))
+    for ext, folder in (("mp3", "MP3"), ("flac", "FLAC"), ("ogg", "Ogg")):
+        song(folder + "/long." + ext, os.path.join(out, "large"), artist="Large", album=folder,
+             title="Long " + ext, picture=large_picture)
 
     subprocess.run([tag_writer], input="\n".join(manifest) + "\n", text=True, check=True)
     shutil.rmtree(work)

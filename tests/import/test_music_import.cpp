@@ -346,6 +346,56 @@ TEST(MusicImport, LinksLeadNowhereOutsideTheAlbumDirectory)
     }
 }
 
+// Tags are read on several threads into slots of their own: any number of
+// readers gives the catalog and the report of one.
+TEST(MusicImport, ReadersGiveTheCatalogOfOne)
+{
+    State one = Fresh(Music);
+    ImportReport oneReport;
+    ImportOptions options;
+    options.Readers = 1;
+    ASSERT_TRUE(ImportMusic(one, Music, Music, options, oneReport));
+    for (unsigned readers : {2u, 3u, MaxReaders, 0u}) {
+        State s = Fresh(Music);
+        ImportReport r;
+        options.Readers = readers;
+        std::size_t last = 0;
+        ASSERT_TRUE(ImportMusic(s, Music, Music, options, r, [&](std::size_t done, std::size_t) {
+            EXPECT_TRUE(done == 0 || done == last + 1) << done;
+            last = done;
+            return true;
+        }));
+        EXPECT_EQ(last, 219u);
+        EXPECT_EQ(AlbumFileImage(s), AlbumFileImage(one)) << readers;
+        EXPECT_EQ(Skipped(r), Skipped(oneReport)) << readers;
+        EXPECT_EQ(r.SongsAdded, oneReport.SongsAdded) << readers;
+    }
+}
+
+// Pictures larger than the reader's buffers, at the start of MP3 and FLAC files
+// and across many Ogg pages, come out whole, and the tags around them right.
+TEST(MusicImport, LargePicturesComeOutWhole)
+{
+    TempDir dir;
+    const std::string large = dir / "large";
+    fs::copy(std::string(MUSIC_FIXTURE_DIR) + "/large", large, fs::copy_options::recursive);
+    const std::string picture = ReadBytes(std::string(MUSIC_FIXTURE_DIR) + "/large.jpg");
+    ASSERT_GT(picture.size(), 700000u);
+    State s = Fresh(large);
+    ImportReport r;
+    ImportOptions options;
+    options.ExtractCovers = true;
+    ASSERT_TRUE(ImportMusic(s, large, large, options, r));
+    EXPECT_EQ(Catalog(s),
+              (std::vector<std::string>{"Large | FLAC [FLAC/cover.jpg] | Long flac=FLAC/long.flac",
+                                        "Large | MP3 [MP3/cover.jpg] | Long mp3=MP3/long.mp3",
+                                        "Large | Ogg [Ogg/cover.jpg] | Long ogg=Ogg/long.ogg"}));
+    for (const char* cover : {"/FLAC/cover.jpg", "/MP3/cover.jpg", "/Ogg/cover.jpg"})
+        EXPECT_TRUE(ReadBytes(large + cover) == picture) << cover;
+    for (const TAlbum& album : s.Artists[0].Albums)
+        EXPECT_GT(album.Songs[0].DurationMs, 0) << album.Name;
+}
+
 long g_countdown = 0;  // in a child: steps of the writer left before it is killed
 
 void KillAtStep()
