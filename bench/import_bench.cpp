@@ -1,7 +1,10 @@
 // musalbum-bench-import: how fast the import of a music folder reads tags, and
 // how much memory musalbum-import takes, on a folder of tagged files.
+// With --taglib-loop, musalbum-import runs side by side with a bare one-thread
+// TagLib loop over the same folder (bench/taglib_loop.cpp), with the files in
+// the page cache and, when /proc/sys/vm/drop_caches can be written (root), not.
 // Usage: musalbum-bench-import --templates DIR [--work DIR] [--files N] [--reps N]
-//                              [--musalbum-import PATH] [--keep]
+//                              [--musalbum-import PATH [--taglib-loop PATH]] [--keep]
 // DIR holds one untagged file of each format (tests/make_music_fixture.py --templates).
 #include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
@@ -34,6 +37,7 @@ struct Options {
     std::string templates;
     std::string work;
     std::string importTool;
+    std::string loopTool;
     int files = 10000;
     int reps = 5;
     bool keep = false;
@@ -126,6 +130,7 @@ void MakeLibrary(const Options& o, const std::string& music)
 // Runs the program and returns its peak resident memory in bytes.
 double PeakMemoryOf(const std::vector<std::string>& args, bool mustSucceed = true)
 {
+    std::fflush(nullptr);  // else the child's copy of the buffer is written again
     pid_t pid = ::fork();
     if (pid == 0) {
         std::vector<char*> argv;
@@ -145,6 +150,64 @@ double PeakMemoryOf(const std::vector<std::string>& args, bool mustSucceed = tru
         std::exit(1);
     }
     return double(usage.ru_maxrss) * 1024.0;
+}
+
+// Runs the program (its output dropped) and returns its wall-clock seconds.
+double SecondsOf(const std::vector<std::string>& args)
+{
+    return Seconds([&] { PeakMemoryOf(args); });
+}
+
+// Empties the page cache; false when this process may not (it needs root).
+bool DropCaches()
+{
+    ::sync();
+    std::FILE* f = std::fopen("/proc/sys/vm/drop_caches", "w");
+    if (!f)
+        return false;
+    const bool ok = std::fputs("3\n", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+// musalbum-import against the TagLib loop, warm then cold, in alternating order.
+void SideBySide(const Options& o, const std::string& music, Table& table)
+{
+    const std::string file = o.work + "/side.mal";
+    auto import = [&] {
+        fs::remove(file);
+        return SecondsOf({o.importTool, music, file});
+    };
+    auto loop = [&] { return SecondsOf({o.loopTool, music}); };
+    for (bool cold : {false, true}) {
+        if (cold && !DropCaches()) {
+            table.add({"cold cache", "not measured: /proc/sys/vm/drop_caches cannot be written (not root)",
+                       "", ""});
+            continue;
+        }
+        if (!cold) {  // fills the page cache
+            loop();
+            import();
+        }
+        std::vector<double> loopRuns, importRuns;
+        for (int r = 0; r < o.reps; ++r) {
+            for (int which : {r % 2, 1 - r % 2}) {
+                if (cold)
+                    DropCaches();
+                (which == 0 ? loopRuns : importRuns).push_back(which == 0 ? loop() : import());
+            }
+        }
+        const double loopRate = o.files / Median(loopRuns), importRate = o.files / Median(importRuns);
+        const std::string what = cold ? "cold cache" : "warm cache";
+        std::string runs;
+        for (std::size_t i = 0; i < importRuns.size(); ++i)
+            runs += (runs.empty() ? "" : " ") + Fixed(loopRuns[i] / importRuns[i], 2);
+        table.add({what + ": TagLib loop, files per second", Fixed(loopRate, 0), "", ""});
+        table.add({what + ": musalbum-import, files per second", Fixed(importRate, 0), "", ""});
+        table.add({what + ": musalbum-import / loop", Fixed(importRate / loopRate, 2), runs,
+                   std::string(cold ? ">= 1.0: " : ">= 1.6: ") +
+                       Verdict(importRate / loopRate >= (cold ? 1.0 : 1.6))});
+    }
+    fs::remove(file);
 }
 
 }  // namespace
@@ -172,11 +235,13 @@ int main(int argc, char** argv)
             o.reps = std::max(1, std::atoi(value().c_str()));
         else if (a == "--musalbum-import")
             o.importTool = value();
+        else if (a == "--taglib-loop")
+            o.loopTool = value();
         else if (a == "--keep")
             o.keep = true;
         else {
             std::fprintf(stderr, "usage: musalbum-bench-import --templates DIR [--work DIR] [--files N] "
-                                 "[--reps N] [--musalbum-import PATH] [--keep]\n");
+                                 "[--reps N] [--musalbum-import PATH [--taglib-loop PATH]] [--keep]\n");
             return 2;
         }
     }
@@ -193,7 +258,7 @@ int main(int argc, char** argv)
     std::printf("%d tagged files (%s) made in %s\n", o.files, MiB(double(bytes)).c_str(), Duration(made).c_str());
 
     // The first run fills the page cache; the measured ones read from it.
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, oneReader;
     for (int r = 0; r <= o.reps; ++r) {
         State s;
         ResetState(s, "/");
@@ -201,6 +266,13 @@ int main(int argc, char** argv)
         ImportReport report;
         double c0 = CpuSeconds();
         double t = Seconds([&] { ImportMusic(s, music, music, {}, report); });
+        if (r > 0) {
+            State one;
+            ResetState(one, "/");
+            ImportOptions options;
+            options.Readers = 1;
+            oneReader.push_back(Seconds([&] { ImportMusic(one, music, music, options, report); }));
+        }
         double c = CpuSeconds() - c0;
         if (report.SongsAdded != o.files) {
             std::fprintf(stderr, "imported %d songs of %d\n", report.SongsAdded, o.files);
@@ -219,6 +291,7 @@ int main(int argc, char** argv)
     table.add({"files per second (wall-clock)", Fixed(perSecond, 0), runs,
                std::string(">= 5,000: ") + Verdict(perSecond >= 5000)});
     table.add({"files per second (processor time)", Fixed(o.files / Median(cpu), 0), "", ""});
+    table.add({"files per second, one reader thread", Fixed(o.files / Median(oneReader), 0), "", ""});
     table.add({"import of all files", Duration(Median(wall)), "", ""});
 
     if (!o.importTool.empty()) {
@@ -231,6 +304,8 @@ int main(int argc, char** argv)
         double empty = PeakMemoryOf({o.importTool, o.work + "/empty", o.work + "/none.mal"}, false);
         table.add({"peak memory of musalbum-import", MiB(peak), "empty folder: " + MiB(empty), ""});
     }
+    if (!o.importTool.empty() && !o.loopTool.empty())
+        SideBySide(o, music, table);
     table.print("Import of a music folder, " + std::to_string(o.files) + " files from the page cache");
     if (!o.keep)
         fs::remove_all(o.work);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -140,8 +141,9 @@ struct FolderWalk {
 };
 
 // Reads the tags of the files into slots of their own (tracks[i], read[i] false
-// when unreadable) on several threads; the main one reports progress, once per
-// file done, and a Cancel there stops the readers. False when cancelled.
+// when unreadable): this thread and readers - 1 others take the next file in
+// turn. Progress is reported here, once per file done, and a Cancel stops the
+// others. False when cancelled.
 bool ReadAllTags(const std::string& root, const std::vector<std::string>& files, unsigned readers,
                  std::vector<TrackInfo>& tracks, std::vector<bool>& read, const ImportProgress& progress)
 {
@@ -150,34 +152,44 @@ bool ReadAllTags(const std::string& root, const std::vector<std::string>& files,
     std::vector<char> ok(total, 0);
     if (readers == 0)
         readers = std::clamp(std::thread::hardware_concurrency(), 1u, MaxReaders);
-    readers = unsigned(std::min<std::size_t>(readers, total));
+    readers = unsigned(std::clamp<std::size_t>(readers, 1, std::max<std::size_t>(total, 1)));
 
-    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> next{0}, done{0};
     std::atomic<bool> stop{false};
     std::mutex m;
-    std::condition_variable changed;
-    std::size_t done = 0;
+    std::condition_variable finished;
     std::exception_ptr failure;
+    auto readOne = [&](std::size_t i) {
+        ok[i] = ReadTrackTags(Join(root, files[i]), tracks[i]);
+        if (++done == total) {
+            std::lock_guard lock(m);
+            finished.notify_one();
+        }
+    };
     auto work = [&] {
         try {
-            for (std::size_t i; !stop && (i = next++) < total;) {
-                ok[i] = ReadTrackTags(Join(root, files[i]), tracks[i]);
-                std::lock_guard lock(m);
-                ++done;
-                changed.notify_one();
-            }
+            for (std::size_t i; !stop && (i = next++) < total;)
+                readOne(i);
         } catch (...) {
             std::lock_guard lock(m);
             if (!failure)
                 failure = std::current_exception();
             stop = true;
-            changed.notify_one();
+            finished.notify_one();
         }
     };
-    std::vector<std::thread> threads;
+
+    std::size_t reported = 0;
     bool cancelled = false;
+    auto report = [&] {
+        for (const std::size_t now = done; reported < now && !cancelled; ++reported)
+            cancelled = progress && !progress(reported + 1, total);
+        if (cancelled)
+            stop = true;
+    };
     {
-        // The threads are joined however this block is left.
+        std::vector<std::thread> threads;
+        // The others are joined however this block is left.
         struct Joiner {
             std::vector<std::thread>& threads;
             std::atomic<bool>& stop;
@@ -188,19 +200,20 @@ bool ReadAllTags(const std::string& root, const std::vector<std::string>& files,
                     t.join();
             }
         } joiner{threads, stop};
-        for (unsigned t = 0; t < readers; ++t)
+        for (unsigned t = 1; t < readers; ++t)
             threads.emplace_back(work);
-        for (std::size_t reported = 0; reported < total && !cancelled;) {
-            std::size_t now;
-            {
-                std::unique_lock lock(m);
-                changed.wait(lock, [&] { return done > reported || failure; });
-                if (failure)
-                    break;
-                now = done;
-            }
-            for (; reported < now && !cancelled; ++reported)
-                cancelled = progress && !progress(reported + 1, total);
+        for (std::size_t i; !stop && (i = next++) < total;) {
+            readOne(i);
+            report();
+        }
+        // The last files the others read.
+        while (!cancelled && reported < total) {
+            std::unique_lock lock(m);
+            finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return done == total || failure; });
+            if (failure)
+                break;
+            lock.unlock();
+            report();
         }
     }
     if (failure)
