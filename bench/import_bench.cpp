@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,25 +129,26 @@ void MakeLibrary(const Options& o, const std::string& music)
     }
 }
 
-// Runs the program and returns its peak resident memory in bytes.
+// Runs the program and returns its peak resident memory in bytes. Spawned, not
+// forked: a forked child's peak would count this process's memory.
 double PeakMemoryOf(const std::vector<std::string>& args, bool mustSucceed = true)
 {
-    std::fflush(nullptr);  // else the child's copy of the buffer is written again
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
-            ::_exit(127);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    if (mustSucceed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+    if (failed == 0)
+        ::wait4(pid, &status, 0, &usage);
+    if (failed != 0 || (mustSucceed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))) {
         std::fprintf(stderr, "%s failed\n", args[0].c_str());
         std::exit(1);
     }
@@ -266,14 +269,15 @@ int main(int argc, char** argv)
         ImportReport report;
         double c0 = CpuSeconds();
         double t = Seconds([&] { ImportMusic(s, music, music, {}, report); });
+        double c = CpuSeconds() - c0;
         if (r > 0) {
             State one;
             ResetState(one, "/");
             ImportOptions options;
             options.Readers = 1;
-            oneReader.push_back(Seconds([&] { ImportMusic(one, music, music, options, report); }));
+            ImportReport oneReport;
+            oneReader.push_back(Seconds([&] { ImportMusic(one, music, music, options, oneReport); }));
         }
-        double c = CpuSeconds() - c0;
         if (report.SongsAdded != o.files) {
             std::fprintf(stderr, "imported %d songs of %d\n", report.SongsAdded, o.files);
             return 1;
