@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -199,14 +200,6 @@ struct ArtistGroup {
     std::vector<AlbumGroup> albums;  // in order of first appearance
     std::unordered_map<std::string, std::size_t> byName;
 };
-
-std::int32_t FindArtist(const State& s, const std::string& name)
-{
-    for (std::int32_t i = 0; i < s.ArtistCount; ++i)
-        if (s.Artists[std::size_t(i)].Name == name)
-            return i;
-    return -1;
-}
 
 }  // namespace
 
@@ -408,11 +401,18 @@ void MergeTracks(State& s, std::vector<TrackInfo> tracks, const std::string& alb
             b.Songs.resize(b.SongCount);
     }
 
+    // The artists already there by name, the first of a name as it always was: a
+    // lookup each, not a pass over the catalog (imports of thousands of artists).
+    std::unordered_map<std::string_view, std::int32_t> existingArtists;
+    for (std::int32_t i = 0; i < s.ArtistCount; ++i)
+        existingArtists.try_emplace(s.Artists[std::size_t(i)].Name, i);
+
     AlbumFiller filler{s, tracks, folderCovers, sharedFolders, report};
     // Artists already in the catalog receive their albums in place.
     std::vector<std::pair<std::string, ArtistGroup*>> newArtists;
     for (auto& [name, group] : groups) {
-        std::int32_t existing = FindArtist(s, name);
+        auto found = existingArtists.find(name);
+        const std::int32_t existing = found == existingArtists.end() ? -1 : found->second;
         if (existing < 0) {
             newArtists.emplace_back(name, &group);
             continue;
