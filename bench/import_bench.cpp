@@ -21,7 +21,6 @@
 #include <string>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -129,12 +128,17 @@ void MakeLibrary(const Options& o, const std::string& music)
     }
 }
 
-// Runs the program and returns its peak resident memory in bytes. Spawned, not
-// forked: a forked child's peak would count this process's memory.
+// Runs the program and returns its peak resident memory in bytes, as
+// /usr/bin/time reports it: the kernel counts into a child's peak the memory of
+// the process it was started from (this one) until it runs the program, while
+// time's child starts from time's few pages.
 double PeakMemoryOf(const std::vector<std::string>& args, bool mustSucceed = true)
 {
+    const std::string report = (fs::temp_directory_path() / "musalbum-bench-peak").string();
+    std::vector<std::string> all = {"/usr/bin/time", "-f", "%M", "-o", report};
+    all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (const std::string& a : args)
+    for (const std::string& a : all)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
@@ -145,14 +149,22 @@ double PeakMemoryOf(const std::vector<std::string>& args, bool mustSucceed = tru
     const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    rusage usage{};
     if (failed == 0)
-        ::wait4(pid, &status, 0, &usage);
+        ::waitpid(pid, &status, 0);
     if (failed != 0 || (mustSucceed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))) {
         std::fprintf(stderr, "%s failed\n", args[0].c_str());
         std::exit(1);
     }
-    return double(usage.ru_maxrss) * 1024.0;
+    // The last line holds the figure, in KiB (a failed run's status line comes first).
+    std::string text;
+    if (std::FILE* f = std::fopen(report.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            text = line;
+        std::fclose(f);
+    }
+    fs::remove(report);
+    return std::atof(text.c_str()) * 1024.0;
 }
 
 // Runs the program (its output dropped) and returns its wall-clock seconds.
