@@ -1,7 +1,10 @@
 // musalbum-bench-import: how fast the import of a music folder reads tags, and
 // how much memory musalbum-import takes, on a folder of tagged files.
+// With --taglib-loop, musalbum-import runs side by side with a bare one-thread
+// TagLib loop over the same folder (bench/taglib_loop.cpp), with the files in
+// the page cache and, when /proc/sys/vm/drop_caches can be written (root), not.
 // Usage: musalbum-bench-import --templates DIR [--work DIR] [--files N] [--reps N]
-//                              [--musalbum-import PATH] [--keep]
+//                              [--musalbum-import PATH [--taglib-loop PATH]] [--keep]
 // DIR holds one untagged file of each format (tests/make_music_fixture.py --templates).
 #include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
@@ -16,7 +19,8 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -34,6 +38,7 @@ struct Options {
     std::string templates;
     std::string work;
     std::string importTool;
+    std::string loopTool;
     int files = 10000;
     int reps = 5;
     bool keep = false;
@@ -123,28 +128,101 @@ void MakeLibrary(const Options& o, const std::string& music)
     }
 }
 
-// Runs the program and returns its peak resident memory in bytes.
+// Runs the program and returns its peak resident memory in bytes, as
+// /usr/bin/time reports it: the kernel counts into a child's peak the memory of
+// the process it was started from (this one) until it runs the program, while
+// time's child starts from time's few pages.
 double PeakMemoryOf(const std::vector<std::string>& args, bool mustSucceed = true)
 {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
-            ::_exit(127);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    const std::string report = (fs::temp_directory_path() / "musalbum-bench-peak").string();
+    std::vector<std::string> all = {"/usr/bin/time", "-f", "%M", "-o", report};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (const std::string& a : all)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    if (mustSucceed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+    if (failed == 0)
+        ::waitpid(pid, &status, 0);
+    if (failed != 0 || (mustSucceed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))) {
         std::fprintf(stderr, "%s failed\n", args[0].c_str());
         std::exit(1);
     }
-    return double(usage.ru_maxrss) * 1024.0;
+    // The last line holds the figure, in KiB (a failed run's status line comes first).
+    std::string text;
+    if (std::FILE* f = std::fopen(report.c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            text = line;
+        std::fclose(f);
+    }
+    fs::remove(report);
+    return std::atof(text.c_str()) * 1024.0;
+}
+
+// Runs the program (its output dropped) and returns its wall-clock seconds.
+double SecondsOf(const std::vector<std::string>& args)
+{
+    return Seconds([&] { PeakMemoryOf(args); });
+}
+
+// Empties the page cache; false when this process may not (it needs root).
+bool DropCaches()
+{
+    ::sync();
+    std::FILE* f = std::fopen("/proc/sys/vm/drop_caches", "w");
+    if (!f)
+        return false;
+    const bool ok = std::fputs("3\n", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+// musalbum-import against the TagLib loop, warm then cold, in alternating order.
+void SideBySide(const Options& o, const std::string& music, Table& table)
+{
+    const std::string file = o.work + "/side.mal";
+    auto import = [&] {
+        fs::remove(file);
+        return SecondsOf({o.importTool, music, file});
+    };
+    auto loop = [&] { return SecondsOf({o.loopTool, music}); };
+    for (bool cold : {false, true}) {
+        if (cold && !DropCaches()) {
+            table.add({"cold cache", "not measured: /proc/sys/vm/drop_caches cannot be written (not root)",
+                       "", ""});
+            continue;
+        }
+        if (!cold) {  // fills the page cache
+            loop();
+            import();
+        }
+        std::vector<double> loopRuns, importRuns;
+        for (int r = 0; r < o.reps; ++r) {
+            for (int which : {r % 2, 1 - r % 2}) {
+                if (cold)
+                    DropCaches();
+                (which == 0 ? loopRuns : importRuns).push_back(which == 0 ? loop() : import());
+            }
+        }
+        const double loopRate = o.files / Median(loopRuns), importRate = o.files / Median(importRuns);
+        const std::string what = cold ? "cold cache" : "warm cache";
+        std::string runs;
+        for (std::size_t i = 0; i < importRuns.size(); ++i)
+            runs += (runs.empty() ? "" : " ") + Fixed(loopRuns[i] / importRuns[i], 2);
+        table.add({what + ": TagLib loop, files per second", Fixed(loopRate, 0), "", ""});
+        table.add({what + ": musalbum-import, files per second", Fixed(importRate, 0), "", ""});
+        table.add({what + ": musalbum-import / loop", Fixed(importRate / loopRate, 2), runs,
+                   std::string(cold ? ">= 1.0: " : ">= 1.6: ") +
+                       Verdict(importRate / loopRate >= (cold ? 1.0 : 1.6))});
+    }
+    fs::remove(file);
 }
 
 }  // namespace
@@ -172,11 +250,13 @@ int main(int argc, char** argv)
             o.reps = std::max(1, std::atoi(value().c_str()));
         else if (a == "--musalbum-import")
             o.importTool = value();
+        else if (a == "--taglib-loop")
+            o.loopTool = value();
         else if (a == "--keep")
             o.keep = true;
         else {
             std::fprintf(stderr, "usage: musalbum-bench-import --templates DIR [--work DIR] [--files N] "
-                                 "[--reps N] [--musalbum-import PATH] [--keep]\n");
+                                 "[--reps N] [--musalbum-import PATH [--taglib-loop PATH]] [--keep]\n");
             return 2;
         }
     }
@@ -193,7 +273,7 @@ int main(int argc, char** argv)
     std::printf("%d tagged files (%s) made in %s\n", o.files, MiB(double(bytes)).c_str(), Duration(made).c_str());
 
     // The first run fills the page cache; the measured ones read from it.
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, oneReader;
     for (int r = 0; r <= o.reps; ++r) {
         State s;
         ResetState(s, "/");
@@ -202,6 +282,14 @@ int main(int argc, char** argv)
         double c0 = CpuSeconds();
         double t = Seconds([&] { ImportMusic(s, music, music, {}, report); });
         double c = CpuSeconds() - c0;
+        if (r > 0) {
+            State one;
+            ResetState(one, "/");
+            ImportOptions options;
+            options.Readers = 1;
+            ImportReport oneReport;
+            oneReader.push_back(Seconds([&] { ImportMusic(one, music, music, options, oneReport); }));
+        }
         if (report.SongsAdded != o.files) {
             std::fprintf(stderr, "imported %d songs of %d\n", report.SongsAdded, o.files);
             return 1;
@@ -219,6 +307,7 @@ int main(int argc, char** argv)
     table.add({"files per second (wall-clock)", Fixed(perSecond, 0), runs,
                std::string(">= 5,000: ") + Verdict(perSecond >= 5000)});
     table.add({"files per second (processor time)", Fixed(o.files / Median(cpu), 0), "", ""});
+    table.add({"files per second, one reader thread", Fixed(o.files / Median(oneReader), 0), "", ""});
     table.add({"import of all files", Duration(Median(wall)), "", ""});
 
     if (!o.importTool.empty()) {
@@ -231,6 +320,8 @@ int main(int argc, char** argv)
         double empty = PeakMemoryOf({o.importTool, o.work + "/empty", o.work + "/none.mal"}, false);
         table.add({"peak memory of musalbum-import", MiB(peak), "empty folder: " + MiB(empty), ""});
     }
+    if (!o.importTool.empty() && !o.loopTool.empty())
+        SideBySide(o, music, table);
     table.print("Import of a music folder, " + std::to_string(o.files) + " files from the page cache");
     if (!o.keep)
         fs::remove_all(o.work);

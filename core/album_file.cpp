@@ -205,6 +205,7 @@ constexpr std::uint32_t Tag(const char (&t)[5])
            std::uint32_t(std::uint8_t(t[2])) << 16 | std::uint32_t(std::uint8_t(t[3])) << 24;
 }
 constexpr std::uint32_t DurationsTag = Tag("SDUR");
+constexpr std::uint32_t SongArtistsTag = Tag("SART");
 
 // Song durations: records of artist, album, n and n durations, filling the catalog read before.
 bool ReadDurations(Reader& r, std::uint32_t length, AlbumFileContents& c)
@@ -228,6 +229,26 @@ bool ReadDurations(Reader& r, std::uint32_t length, AlbumFileContents& c)
         length -= 4 * n;
     }
     return true;
+}
+
+// Songs' own artists: records of artist, album, n and n texts, filling the catalog read before.
+bool ReadSongArtists(Reader& r, std::uint32_t length, AlbumFileContents& c)
+{
+    const std::size_t end = r.remaining() - length;
+    while (r.remaining() > end) {
+        std::uint32_t artist = 0, album = 0, n = 0;
+        if (r.remaining() - end < 12 || !r.u32(artist) || !r.u32(album) || !r.u32(n))
+            return false;
+        if (artist >= c.Artists.size() || album >= c.Artists[artist].Albums.size())
+            return false;
+        TAlbum& b = c.Artists[artist].Albums[album];
+        if (n > b.Songs.size())
+            return false;
+        for (std::uint32_t k = 0; k < n; ++k)
+            if (!r.text(b.Songs[k].Artist) || r.remaining() < end)
+                return false;
+    }
+    return r.remaining() == end;
 }
 
 // What follows CopyrightHTML. Bytes that do not begin with the marker are
@@ -280,6 +301,9 @@ BlockResult ReadSettingsBlock(Reader& r, AlbumFileContents& c)
         } else if (tag == DurationsTag) {
             if (!ReadDurations(r, length, c))
                 return BlockResult::Damaged;
+        } else if (tag == SongArtistsTag) {
+            if (!ReadSongArtists(r, length, c))
+                return BlockResult::Damaged;
         } else if (!r.skip(length)) {
             return BlockResult::Damaged;
         }
@@ -327,6 +351,36 @@ void PutDurations(std::string& out, const State& s)
     if (records.empty())
         return;
     PutEntryHeader(out, DurationsTag, records.size());
+    out += records;
+}
+
+// The songs' own artists; nothing when no song of the catalog has one.
+void PutSongArtists(std::string& out, const State& s)
+{
+    std::string records;
+    const std::size_t artists =
+        s.ArtistCount <= 0 ? 0 : std::min<std::size_t>(std::size_t(s.ArtistCount), s.Artists.size());
+    for (std::size_t a = 0; a < artists; ++a) {
+        const TArtist& artist = s.Artists[a];
+        for (std::size_t b = 0; b < artist.AlbumCount && b < artist.Albums.size(); ++b) {
+            const TAlbum& album = artist.Albums[b];
+            std::size_t songs = std::min<std::size_t>(album.SongCount, album.Songs.size());
+            std::size_t n = 0;  // up to the last song with an artist of its own
+            for (std::size_t k = 0; k < songs; ++k)
+                if (!album.Songs[k].Artist.empty())
+                    n = k + 1;
+            if (n == 0)
+                continue;
+            PutI32(records, static_cast<std::int32_t>(a));
+            PutI32(records, static_cast<std::int32_t>(b));
+            PutI32(records, static_cast<std::int32_t>(n));
+            for (std::size_t k = 0; k < n; ++k)
+                WriteText(records, album.Songs[k].Artist);
+        }
+    }
+    if (records.empty())
+        return;
+    PutEntryHeader(out, SongArtistsTag, records.size());
     out += records;
 }
 
@@ -397,6 +451,7 @@ std::string SettingsBlockImage(const State& s)
     for (const SiteOption& o : SiteOptions)
         PutFlag(entries, Tag(o.tag), s.*o.field);
     PutDurations(entries, s);
+    PutSongArtists(entries, s);
     if (entries.empty())
         return entries;
     std::string block(SettingsMarker, SettingsMarkerSize);

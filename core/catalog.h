@@ -22,6 +22,10 @@ struct TSong {
     std::string Title;
     std::string FileName;  // relative to AlbumDir
     std::int32_t DurationMs = UnknownDuration;  // >= 0 when known
+    // The song's own artist where it is not its album's (a track of a
+    // compilation, a guest's track), else empty. Saved in the settings block,
+    // named by the .m3u8 playlists.
+    std::string Artist;
 };
 
 struct TAlbum {

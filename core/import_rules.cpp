@@ -6,7 +6,9 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "text_rules.h"
 
@@ -185,6 +187,7 @@ struct Resolved {
     std::string title;
     unsigned disc;
     unsigned number;
+    std::string artist;  // the track's own, when not its album's
 };
 
 struct AlbumGroup {
@@ -197,14 +200,6 @@ struct ArtistGroup {
     std::vector<AlbumGroup> albums;  // in order of first appearance
     std::unordered_map<std::string, std::size_t> byName;
 };
-
-std::int32_t FindArtist(const State& s, const std::string& name)
-{
-    for (std::int32_t i = 0; i < s.ArtistCount; ++i)
-        if (s.Artists[std::size_t(i)].Name == name)
-            return i;
-    return -1;
-}
 
 }  // namespace
 
@@ -226,20 +221,75 @@ namespace {
 
 using ArtistGroups = std::map<std::string, ArtistGroup>;  // byte order of the names
 
+// The artist before a guest's part: "Band feat. Guest" gives "Band".
+std::string_view MainArtist(std::string_view artist)
+{
+    static constexpr std::string_view Marks[] = {" feat. ",  " feat ", " ft. ",       " featuring ",
+                                                 " (feat. ", " (ft. ", " (featuring "};
+    std::string lower(artist);
+    std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
+    std::size_t cut = artist.size();
+    for (std::string_view mark : Marks)
+        cut = std::min(cut, lower.find(mark));
+    return cut == 0 ? artist : artist.substr(0, cut);
+}
+
+// The artist of every track that belongs to an album of its folder (same album
+// tag, no album-artist tag); nothing for the others, which ResolveTrack places.
+std::vector<std::optional<std::string>> FolderAlbumArtists(const std::vector<TrackInfo>& tracks,
+                                                           const std::string& unknownArtist,
+                                                           const std::string& variousArtists)
+{
+    std::map<std::pair<std::string_view, std::string>, std::vector<std::size_t>> albums;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const TrackInfo& t = tracks[i];
+        std::optional<std::string> album = TagText(t.Album);
+        if (album && !TagText(t.AlbumArtist))
+            albums[{PathFolder(t.FileName), std::move(*album)}].push_back(i);
+    }
+    std::vector<std::optional<std::string>> out(tracks.size());
+    for (const auto& [key, members] : albums) {
+        bool flag = false, same = true, sameMain = true;
+        const std::string first = TagText(tracks[members[0]].Artist).value_or(unknownArtist);
+        const std::string_view firstMain = MainArtist(first);
+        for (std::size_t i : members) {
+            const std::string artist = TagText(tracks[i].Artist).value_or(unknownArtist);
+            flag = flag || tracks[i].Compilation;
+            same = same && artist == first;
+            sameMain = sameMain && MainArtist(artist) == firstMain;
+        }
+        const std::string artist = flag       ? variousArtists
+                                   : same     ? first
+                                   : sameMain ? std::string(firstMain)
+                                              : variousArtists;
+        for (std::size_t i : members)
+            out[i] = artist;
+    }
+    return out;
+}
+
 // The tracks by artist, then by album, in order of first appearance.
 ArtistGroups GroupTracks(const std::vector<TrackInfo>& tracks, const std::string& albumDirName,
-                         const std::string& unknownArtist)
+                         const std::string& unknownArtist, const std::string& variousArtists)
 {
+    const std::vector<std::optional<std::string>> folderAlbumArtists =
+        FolderAlbumArtists(tracks, unknownArtist, variousArtists);
     ArtistGroups groups;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const TrackInfo& t = tracks[i];
         TrackNames n = ResolveTrack(t, albumDirName, unknownArtist);
+        std::string ownArtist;
+        if (const std::optional<std::string>& albumArtist = folderAlbumArtists[i];
+            albumArtist && *albumArtist != n.Artist) {
+            n.Title = n.Artist + " - " + n.Title;
+            ownArtist = std::exchange(n.Artist, *albumArtist);
+        }
         ArtistGroup& g = groups[n.Artist];
         auto [it, firstOfAlbum] = g.byName.try_emplace(n.Album, g.albums.size());
         if (firstOfAlbum)
             g.albums.push_back(AlbumGroup{n.Album, std::string(PathFolder(t.FileName)), {}});
-        g.albums[it->second].songs.push_back(
-            Resolved{i, std::move(n.Title), LeadingNumber(t.Disc), LeadingNumber(t.Track)});
+        g.albums[it->second].songs.push_back(Resolved{i, std::move(n.Title), LeadingNumber(t.Disc),
+                                                      LeadingNumber(t.Track), std::move(ownArtist)});
     }
     return groups;
 }
@@ -316,7 +366,8 @@ struct AlbumFiller {
                 t.DurationMs > 0 && t.DurationMs <= std::uint32_t(std::numeric_limits<std::int32_t>::max())
                     ? std::int32_t(t.DurationMs)
                     : UnknownDuration;
-            album.Songs.push_back(TSong{std::move(r.title), std::move(t.FileName), duration});
+            album.Songs.push_back(
+                TSong{std::move(r.title), std::move(t.FileName), duration, std::move(r.artist)});
             album.SongCount = std::uint8_t(album.SongCount + 1);
             ++report.SongsAdded;
         }
@@ -334,11 +385,11 @@ struct AlbumFiller {
 
 void MergeTracks(State& s, std::vector<TrackInfo> tracks, const std::string& albumDirName,
                  const std::map<std::string, std::string>& folderCovers, const std::string& unknownArtist,
-                 ImportReport& report)
+                 const std::string& variousArtists, ImportReport& report)
 {
     std::stable_sort(tracks.begin(), tracks.end(),
                      [](const TrackInfo& a, const TrackInfo& b) { return PathLess(a.FileName, b.FileName); });
-    ArtistGroups groups = GroupTracks(tracks, albumDirName, unknownArtist);
+    ArtistGroups groups = GroupTracks(tracks, albumDirName, unknownArtist, variousArtists);
     const std::set<std::string> sharedFolders = SharedFolders(groups, tracks);
 
     // Trim the slots to the counts, so that appending is pushing.
@@ -350,11 +401,18 @@ void MergeTracks(State& s, std::vector<TrackInfo> tracks, const std::string& alb
             b.Songs.resize(b.SongCount);
     }
 
+    // The artists already there by name, the first of a name as it always was: a
+    // lookup each, not a pass over the catalog (imports of thousands of artists).
+    std::unordered_map<std::string_view, std::int32_t> existingArtists;
+    for (std::int32_t i = 0; i < s.ArtistCount; ++i)
+        existingArtists.try_emplace(s.Artists[std::size_t(i)].Name, i);
+
     AlbumFiller filler{s, tracks, folderCovers, sharedFolders, report};
     // Artists already in the catalog receive their albums in place.
     std::vector<std::pair<std::string, ArtistGroup*>> newArtists;
     for (auto& [name, group] : groups) {
-        std::int32_t existing = FindArtist(s, name);
+        auto found = existingArtists.find(name);
+        const std::int32_t existing = found == existingArtists.end() ? -1 : found->second;
         if (existing < 0) {
             newArtists.emplace_back(name, &group);
             continue;

@@ -23,6 +23,7 @@ struct TrackInfo {
     std::string Title;
     std::string Disc;   // "1", "1/2"
     std::string Track;  // "3", "03/12"
+    bool Compilation = false;  // the compilation flag is set
     std::uint32_t DurationMs = 0;
 };
 
@@ -96,7 +97,11 @@ TrackNames ResolveTrack(const TrackInfo& t, const std::string& albumDirName,
                         const std::string& unknownArtist);
 
 // Merges the tracks into the catalog of s (only ArtistCount and Artists change):
-// - names by ResolveTrack;
+// - names by ResolveTrack, but tracks of one folder with the same album tag and
+//   no album-artist tag form one album: under the artist they all have, else
+//   under the one they have before a "feat." part, else (or when a track has the
+//   compilation flag) under variousArtists; there a track whose artist is not
+//   the album's gets the title "ARTIST - TITLE" and keeps its artist in TSong;
 // - songs of an album by disc, track, then file name; albums of an artist in
 //   order of first appearance in PathLess order; new artists appended in byte
 //   order of their names;
@@ -109,7 +114,7 @@ TrackNames ResolveTrack(const TrackInfo& t, const std::string& albumDirName,
 //   below the album directory); an album that got new songs and has a folder
 //   of its own otherwise is listed in report.Covers.
 void MergeTracks(State& s, std::vector<TrackInfo> tracks, const std::string& albumDirName,
-                 const std::map<std::string, std::string>& folderCovers,
-                 const std::string& unknownArtist, ImportReport& report);
+                 const std::map<std::string, std::string>& folderCovers, const std::string& unknownArtist,
+                 const std::string& variousArtists, ImportReport& report);
 
 }  // namespace musalbum

@@ -1,7 +1,15 @@
 #include "music_import.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
@@ -28,9 +36,44 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// The real path of path (links and "." / ".." resolved); empty when it cannot be told.
+std::string RealPath(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return std::string();
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+// The part of real path `path` below real folder `base`: "" for base itself,
+// nothing when path lies outside it.
+std::optional<std::string> Below(const std::string& base, const std::string& path)
+{
+    if (path == base)
+        return std::string();
+    if (base == "/")
+        return path.substr(1);
+    if (path.size() > base.size() && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/')
+        return path.substr(base.size() + 1);
+    return std::nullopt;
+}
+
+// True when folder a (below the album directory) is b or one of b's ancestors.
+bool IsSelfOrAncestor(const std::string& a, const std::string& b)
+{
+    return a.empty() || a == b ||
+           (b.size() > a.size() && b.compare(0, a.size(), a) == 0 && b[a.size()] == '/');
+}
+
 // The music files and cover pictures below the album directory, in byte order.
+// A folder link is followed only into the album directory's real path, never
+// into the folder being walked or one above it, and its files are known by the
+// real folder's path: a folder reached twice is walked once, under one name.
 struct FolderWalk {
-    std::string root;  // the album directory, absolute
+    std::string root;      // the album directory, absolute
+    std::string realRoot;  // its real path
     std::vector<std::string> music;
     std::map<std::string, std::string> covers;  // folder -> its best cover file
     std::vector<SkippedFile> skipped;
@@ -65,11 +108,19 @@ struct FolderWalk {
             std::string relative = Join(folder, name);
             bool isDir = type == DT_DIR;
             bool isFile = type == DT_REG;
+            bool inside = true;  // its real path lies in the album directory's
             if (type == DT_LNK || type == DT_UNKNOWN) {
                 struct stat target {};
                 if (::stat(Join(root, relative).c_str(), &target) == 0) {
                     isDir = S_ISDIR(target.st_mode);
                     isFile = S_ISREG(target.st_mode);
+                }
+                std::optional<std::string> real = Below(realRoot, RealPath(Join(root, relative)));
+                inside = real.has_value();
+                if (isDir) {
+                    if (!real || IsSelfOrAncestor(*real, folder))
+                        continue;
+                    relative = std::move(*real);
                 }
             }
             if (isDir) {
@@ -78,7 +129,8 @@ struct FolderWalk {
             } else if (isFile) {
                 if (IsMusicFileName(name)) {
                     music.push_back(std::move(relative));
-                } else if (std::optional<int> rank = CoverRank(name); rank && (!bestCover || *rank < *bestCover)) {
+                } else if (std::optional<int> rank = CoverRank(name);
+                           rank && inside && (!bestCover || *rank < *bestCover)) {
                     bestCover = rank;
                     covers[folder] = std::move(relative);
                 }
@@ -88,14 +140,97 @@ struct FolderWalk {
     }
 };
 
+// Reads the tags of the files into slots of their own (tracks[i], read[i] false
+// when unreadable): this thread and readers - 1 others take the next file in
+// turn. Progress is reported here, once per file done, and a Cancel stops the
+// others. False when cancelled.
+bool ReadAllTags(const std::string& root, const std::vector<std::string>& files, unsigned readers,
+                 std::vector<TrackInfo>& tracks, std::vector<bool>& read, const ImportProgress& progress)
+{
+    const std::size_t total = files.size();
+    tracks.assign(total, TrackInfo{});
+    std::vector<char> ok(total, 0);
+    if (readers == 0)
+        readers = std::clamp(std::thread::hardware_concurrency(), 1u, MaxReaders);
+    readers = unsigned(std::clamp<std::size_t>(readers, 1, std::max<std::size_t>(total, 1)));
+
+    std::atomic<std::size_t> next{0}, done{0};
+    std::atomic<bool> stop{false};
+    std::mutex m;
+    std::condition_variable finished;
+    std::exception_ptr failure;
+    auto readOne = [&](std::size_t i) {
+        ok[i] = ReadTrackTags(Join(root, files[i]), tracks[i]);
+        if (++done == total) {
+            std::lock_guard lock(m);
+            finished.notify_one();
+        }
+    };
+    auto work = [&] {
+        try {
+            for (std::size_t i; !stop && (i = next++) < total;)
+                readOne(i);
+        } catch (...) {
+            std::lock_guard lock(m);
+            if (!failure)
+                failure = std::current_exception();
+            stop = true;
+            finished.notify_one();
+        }
+    };
+
+    std::size_t reported = 0;
+    bool cancelled = false;
+    auto report = [&] {
+        for (const std::size_t now = done; reported < now && !cancelled; ++reported)
+            cancelled = progress && !progress(reported + 1, total);
+        if (cancelled)
+            stop = true;
+    };
+    {
+        std::vector<std::thread> threads;
+        // The others are joined however this block is left.
+        struct Joiner {
+            std::vector<std::thread>& threads;
+            std::atomic<bool>& stop;
+            ~Joiner()
+            {
+                stop = true;
+                for (std::thread& t : threads)
+                    t.join();
+            }
+        } joiner{threads, stop};
+        for (unsigned t = 1; t < readers; ++t)
+            threads.emplace_back(work);
+        for (std::size_t i; !stop && (i = next++) < total;) {
+            readOne(i);
+            report();
+        }
+        // The last files the others read.
+        while (!cancelled && reported < total) {
+            std::unique_lock lock(m);
+            finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return done == total || failure; });
+            if (failure)
+                break;
+            lock.unlock();
+            report();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    read.assign(ok.begin(), ok.end());
+    return !cancelled;
+}
+
 // Writes a cover that did not exist, through the one writer: it appears under
 // its name only when whole and never replaces a file that appeared meanwhile.
-bool WriteNewCover(const std::string& path, const std::string& bytes)
+// The folder opened is checked to lie in realRoot, whatever links its path went through.
+bool WriteNewCover(const std::string& path, const std::string& bytes, const std::string& realRoot)
 {
     std::string folder, name;
     SplitPath(path, folder, name);
     Folder f(folder);
-    if (!f.ok())
+    if (!f.ok() || !Below(realRoot, RealPath("/proc/self/fd/" + std::to_string(f.fd()))))
         return false;
     WriteOptions o;
     o.createOnly = true;
@@ -113,12 +248,13 @@ std::string Format(std::string text, const std::vector<std::string>& values)
     return text;
 }
 
-// The name of songs without an artist: an artist already named so in either
-// language keeps them, so that switching the language does not split them.
-std::string UnknownArtistName(const State& s)
+// The name of songs without an artist, or of a compilation's: an artist already
+// named so in either language keeps them, so that switching the language does
+// not split them.
+std::string ArtistNameOf(const State& s, TextId id)
 {
-    std::string current = s.T(TextId::UnknownArtist);
-    std::string other = Text(TextId::UnknownArtist, s.LangIndex == LangRussian ? LangEnglish : LangRussian);
+    std::string current = s.T(id);
+    std::string other = Text(id, s.LangIndex == LangRussian ? LangEnglish : LangRussian);
     bool hasOther = false;
     for (std::int32_t i = 0; i < s.ArtistCount; ++i) {
         if (s.Artists[std::size_t(i)].Name == current)
@@ -140,7 +276,16 @@ bool ImportMusic(State& s, const std::string& albumFolder, const std::string& im
 
     FolderWalk walk;
     walk.root = AbsoluteAlbumDir(albumFolder, "/");
+    walk.realRoot = RealPath(walk.root);
     walk.clearTemporaries = options.ExtractCovers;
+    // A folder reached through a link is imported only when it really lies inside.
+    if (const std::string realStart = RealPath(Join(walk.root, start));
+        !walk.realRoot.empty() && !realStart.empty()) {
+        std::optional<std::string> below = Below(walk.realRoot, realStart);
+        if (!below)
+            throw AppError(s.T(TextId::PlaceInsideAlbum) + " " + s.AlbumDir);
+        start = std::move(*below);
+    }
     if (!walk.walk(start))
         throw AppError(s.T(TextId::CantOpenDirectory) + importFolder);
     std::sort(walk.music.begin(), walk.music.end(), PathLess);
@@ -151,25 +296,29 @@ bool ImportMusic(State& s, const std::string& albumFolder, const std::string& im
     if (progress && !progress(0, total))
         return false;
     std::vector<TrackInfo> tracks;
-    tracks.reserve(total);
+    std::vector<bool> read;
+    if (!ReadAllTags(walk.root, walk.music, options.Readers, tracks, read, progress))
+        return false;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < total; ++i) {
-        TrackInfo info;
-        if (ReadTrackTags(Join(walk.root, walk.music[i]), info)) {
-            info.FileName = std::move(walk.music[i]);
-            tracks.push_back(std::move(info));
-        } else {
+        if (!read[i]) {
             report.Skipped.push_back({std::move(walk.music[i]), SkipReason::Unreadable});
+            continue;
         }
-        if (progress && !progress(i + 1, total))
-            return false;
+        tracks[i].FileName = std::move(walk.music[i]);
+        if (kept != i)
+            tracks[kept] = std::move(tracks[i]);
+        ++kept;
     }
+    tracks.resize(kept);
 
     State copy;
     copy.LangIndex = s.LangIndex;
     copy.ArtistCount = s.ArtistCount;
     copy.Artists = s.Artists;
     std::string rootName = walk.root == "/" ? std::string() : walk.root.substr(walk.root.rfind('/') + 1);
-    MergeTracks(copy, std::move(tracks), rootName, walk.covers, UnknownArtistName(s), report);
+    MergeTracks(copy, std::move(tracks), rootName, walk.covers, ArtistNameOf(s, TextId::UnknownArtist),
+                ArtistNameOf(s, TextId::VariousArtists), report);
 
     if (options.ExtractCovers) {
         for (const CoverWanted& wanted : report.Covers) {
@@ -178,7 +327,7 @@ bool ImportMusic(State& s, const std::string& albumFolder, const std::string& im
                 if (!ReadEmbeddedPicture(Join(walk.root, file), bytes, extension))
                     continue;
                 std::string cover = Join(wanted.Folder, "cover." + extension);
-                if (WriteNewCover(Join(walk.root, cover), bytes)) {
+                if (WriteNewCover(Join(walk.root, cover), bytes, walk.realRoot)) {
                     copy.Artists[std::size_t(wanted.Artist)].Albums[std::size_t(wanted.Album)].Cover = cover;
                     report.CoversWritten.push_back(cover);
                 } else {

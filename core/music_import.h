@@ -15,7 +15,11 @@ struct ImportOptions {
     // Write an album's embedded picture to cover.<ext> in its folder when the
     // folder has no cover file. Off: nothing is written into the music folders.
     bool ExtractCovers = false;
+    // Threads that read tags; 0: one per processor, at most MaxReaders. The
+    // catalog does not depend on it.
+    unsigned Readers = 0;
 };
+inline constexpr unsigned MaxReaders = 8;
 
 // Called after each file read (done of total) and while covers are written;
 // returning false cancels the import.

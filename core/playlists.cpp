@@ -85,7 +85,15 @@ void ExtendedEntries(Sink& out, const State& s, std::size_t artist, std::size_t 
     const std::string name = PlaylistText(a.Name);
     for (std::size_t i = 0; i < SongTotal(b); ++i) {
         const TSong& song = b.Songs[i];
-        out.line("#EXTINF:", Seconds(song.DurationMs), ",", name, " - ", PlaylistText(song.Title));
+        // A song of its own artist (a compilation's) names that artist; an
+        // imported one has it at the start of its title already.
+        if (song.Artist.empty())
+            out.line("#EXTINF:", Seconds(song.DurationMs), ",", name, " - ", PlaylistText(song.Title));
+        else if (song.Title.rfind(song.Artist + " - ", 0) == 0)
+            out.line("#EXTINF:", Seconds(song.DurationMs), ",", PlaylistText(song.Title));
+        else
+            out.line("#EXTINF:", Seconds(song.DurationMs), ",", PlaylistText(song.Artist), " - ",
+                     PlaylistText(song.Title));
         out.line(ExtendedEntry(s, song.FileName));
     }
 }

@@ -11,7 +11,7 @@
 #include <taglib/mp4tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
-#include <taglib/tfilestream.h>
+#include <taglib/tiostream.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
@@ -19,11 +19,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace musalbum {
 
@@ -56,20 +59,137 @@ std::string Value(const TagLib::PropertyMap& map, const char* key)
     return out;
 }
 
-// A stream over a descriptor already opened and checked, known by the file's
-// name so that TagLib still chooses its reader by the extension.
-class NamedStream : public TagLib::FileStream {
+// A read-only stream over a descriptor already opened and checked, known by the
+// file's name so that TagLib still chooses its reader by the extension. TagLib
+// reads in small steps (a picture in a Xiph comment 4 KiB at a time): the head
+// and the tail of the file, or all of a small one, are read once in large
+// blocks, other places through a window, so that a file costs a few reads.
+class BlockStream : public TagLib::IOStream {
 public:
-    NamedStream(int fd, const std::string& path) : TagLib::FileStream(fd, true), m_path(path) {}
+    // The buffers of one thread, kept from file to file.
+    struct Buffers {
+        std::vector<char> head, tail, window;
+    };
+
+    BlockStream(int fd, std::uint64_t size, const std::string& path, Buffers& buffers)
+        : m_fd(fd), m_size(size), m_path(path), m_b(buffers)
+    {
+        m_b.head.clear();
+        m_b.tail.clear();
+        m_b.window.clear();
+    }
+    ~BlockStream() override { ::close(m_fd); }
+
     TagLib::FileName name() const override { return m_path.c_str(); }
+    TagLib::ByteVector readBlock(unsigned long length) override
+    {
+        if (m_pos >= m_size || length == 0)
+            return TagLib::ByteVector();
+        const std::uint64_t n = std::min<std::uint64_t>(length, m_size - m_pos);
+        TagLib::ByteVector out;
+        if (const char* p = cached(m_pos, n)) {
+            out.setData(p, unsigned(n));
+        } else {
+            out.resize(unsigned(n));
+            const std::uint64_t got = readAt(out.data(), n, m_pos);
+            out.resize(unsigned(got));
+        }
+        m_pos += out.size();
+        return out;
+    }
+    void writeBlock(const TagLib::ByteVector&) override {}
+    void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override {}
+    void removeBlock(unsigned long, unsigned long) override {}
+    bool readOnly() const override { return true; }
+    bool isOpen() const override { return true; }
+    void seek(long offset, Position p) override
+    {
+        const std::int64_t base = p == Beginning ? 0
+                                  : p == Current ? std::int64_t(m_pos)
+                                                 : std::int64_t(m_size);
+        m_pos = std::uint64_t(std::max<std::int64_t>(0, base + offset));
+    }
+    long tell() const override { return long(m_pos); }
+    long length() override { return long(m_size); }
+    void truncate(long) override {}
 
 private:
+    static constexpr std::uint64_t EndSize = 256 * 1024;  // of the head and of the tail
+    static constexpr std::uint64_t WindowSize = 64 * 1024;
+
+    // Up to n bytes at offset, fewer only at the end of the file or on an error.
+    std::uint64_t readAt(char* to, std::uint64_t n, std::uint64_t offset) const
+    {
+        std::uint64_t done = 0;
+        while (done < n) {
+            const ssize_t r = ::pread(m_fd, to + done, n - done, off_t(offset + done));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                break;
+            done += std::uint64_t(r);
+        }
+        return done;
+    }
+
+    // Fills buffer with the bytes at offset (as many as the file holds there).
+    void fill(std::vector<char>& buffer, std::uint64_t& start, std::uint64_t offset, std::uint64_t n)
+    {
+        buffer.resize(n);
+        buffer.resize(readAt(buffer.data(), n, offset));
+        start = offset;
+    }
+
+    static const char* in(const std::vector<char>& buffer, std::uint64_t start, std::uint64_t at,
+                          std::uint64_t n)
+    {
+        return !buffer.empty() && at >= start && at + n <= start + buffer.size()
+                   ? buffer.data() + (at - start)
+                   : nullptr;
+    }
+
+    // The n bytes at `at` from a buffer, filling one when that serves; null
+    // when they are to be read directly.
+    const char* cached(std::uint64_t at, std::uint64_t n)
+    {
+        const std::uint64_t headSize = m_size <= 2 * EndSize ? m_size : EndSize;
+        if (at + n <= headSize) {
+            if (m_b.head.empty())
+                fill(m_b.head, m_headStart, 0, headSize);
+            return in(m_b.head, 0, at, n);
+        }
+        if (m_size > 2 * EndSize && at >= m_size - EndSize) {
+            if (m_b.tail.empty())
+                fill(m_b.tail, m_tailStart, m_size - EndSize, EndSize);
+            return in(m_b.tail, m_tailStart, at, n);
+        }
+        if (n >= WindowSize)
+            return nullptr;
+        if (const char* p = in(m_b.window, m_windowStart, at, n))
+            return p;
+        fill(m_b.window, m_windowStart, at, WindowSize);
+        return in(m_b.window, m_windowStart, at, n);
+    }
+
+    int m_fd;
+    std::uint64_t m_size;
     std::string m_path;
+    Buffers& m_b;
+    std::uint64_t m_pos = 0;
+    std::uint64_t m_headStart = 0, m_tailStart = 0, m_windowStart = 0;
 };
+
+// The stream buffers of this thread, kept from file to file: memory grows with
+// the threads, not with the files.
+BlockStream::Buffers& ThreadBuffers()
+{
+    thread_local BlockStream::Buffers buffers;
+    return buffers;
+}
 
 // The file read-only, by the name's extension; null when TagLib has no reader for it.
 struct OpenedFile {
-    std::unique_ptr<TagLib::FileStream> stream;
+    std::unique_ptr<BlockStream> stream;
     std::unique_ptr<TagLib::FileRef> ref;
     bool open(const std::string& path, bool audioProperties)
     {
@@ -83,11 +203,7 @@ struct OpenedFile {
             ::close(fd);
             return false;
         }
-        stream = std::make_unique<NamedStream>(fd, path);
-        if (!stream->isOpen()) {
-            ::close(fd);
-            return false;
-        }
+        stream = std::make_unique<BlockStream>(fd, std::uint64_t(st.st_size), path, ThreadBuffers());
         ref = std::make_unique<TagLib::FileRef>(stream.get(), audioProperties, TagLib::AudioProperties::Fast);
         return !ref->isNull() && ref->file()->isValid();
     }
@@ -192,6 +308,9 @@ bool ReadTrackTags(const std::string& path, TrackInfo& info)
     info.Title = Value(map, "TITLE");
     info.Disc = Value(map, "DISCNUMBER");
     info.Track = Value(map, "TRACKNUMBER");
+    // ID3's TCMP, Xiph's COMPILATION and MP4's cpil all come as COMPILATION.
+    const std::string compilation = Value(map, "COMPILATION");
+    info.Compilation = !compilation.empty() && compilation != "0";
     info.DurationMs = std::uint32_t(std::max(audio->lengthInMilliseconds(), 0));
     return true;
 }

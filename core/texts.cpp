@@ -129,6 +129,7 @@ const char* const Texts[TextCount][2] = {
     /* 93 */ {"Файл «%1» создан в Windows: пути в нём преобразованы; Сохранить запишет их такими.",
               "%1 was made on Windows: its paths were converted; Save writes them so."},
     /* 94 */ {"Прочитать как %1", "Read as %1"},
+    /* 95 */ {"Разные исполнители", "Various Artists"},
 };
 
 std::string Text(TextId id, unsigned char lang)

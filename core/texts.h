@@ -109,10 +109,11 @@ enum class TextId : int {
     WindowsAlbumDecoded = 92,
     WindowsAlbumPaths = 93,
     ReadAsCodePage = 94,  // %1: the code page
+    VariousArtists = 95,  // the artist of an imported compilation
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 95;
+constexpr int TextCount = 96;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

@@ -20,8 +20,8 @@ PACKAGES=(
   dpkg-dev
   # The package held against Debian's checker; its manual pages rendered.
   lintian man-db
-  # bench/run.sh: the calls per site file.
-  strace
+  # bench/run.sh: the calls per site file; bench/import.sh: the import's peak memory.
+  strace time
   # The site's browser tests (tests/browser) and the playlists in real players.
   chromium firefox-esr mpv vlc-bin vlc-plugin-base
 )

@@ -4,7 +4,9 @@
 usage: make_music_fixture.py OUT_DIR TAG_WRITER
        make_music_fixture.py --templates OUT_DIR
 
-OUT_DIR/music is the album directory. Sound comes from Debian's encoders
+OUT_DIR/music is the album directory; OUT_DIR/compilations another one, of
+compilations and guest artists; OUT_DIR/large one of files with pictures larger
+than a tag reader's buffers (OUT_DIR/large.jpg). Sound comes from Debian's encoders
 (flac, oggenc, opusenc, lame); the MP4 box structure is written here; tags and
 embedded pictures are written with TagLib through TAG_WRITER. With --templates
 only one untagged file of each format is made (tone.mp3, tone.flac...), and
@@ -124,8 +126,8 @@ def main():
 
     manifest = []
 
-    def song(relative, **tags):
-        path = os.path.join(music, relative)
+    def song(relative, root=music, **tags):
+        path = os.path.join(root, relative)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         shutil.copyfile(made[relative.rsplit(".", 1)[1]], path)
         fields = [path]
@@ -188,6 +190,29 @@ def main():
 
     # Hidden folders are passed over.
     song(".hidden/secret.mp3", artist="Hidden", album="Hidden", title="Hidden")
+
+    # Compilations: flagged, with four artists; an album with a guest on one
+    # track; different artists without the flag; the flag alone in each format.
+    comp = os.path.join(out, "compilations")
+    for n, artist in enumerate(["Alpha", "Bravo", "Charlie", "Delta"], 1):
+        song("Best of 80s/%02d.flac" % n, comp, artist=artist, album="Best of 80s", title="Hit %d" % n,
+             tracknumber=str(n), compilation="1")
+    song("Band/Together/1.mp3", comp, artist="Band", album="Together", title="Start", tracknumber="1")
+    song("Band/Together/2.mp3", comp, artist="Band feat. Guest", album="Together", title="Duet", tracknumber="2")
+    song("Band/Together/3.mp3", comp, artist="Band", album="Together", title="End", tracknumber="3")
+    song("Mixtape/a.ogg", comp, artist="Ogg One", album="Mixtape", title="A", tracknumber="1")
+    song("Mixtape/b.opus", comp, artist="Opus Two", album="Mixtape", title="B", tracknumber="2")
+    for ext in ("mp3", "m4a", "ogg", "opus"):
+        song("Flagged/%s.%s" % (ext, ext), comp, artist="Solo", album="Flagged " + ext, title=ext,
+             compilation="1")
+
+    # Pictures of 700 KB in the tags of MP3, FLAC and Ogg files.
+    large_picture = os.path.join(out, "large.jpg")
+    with open(large_picture, "wb") as f:
+        f.write(b"\xff\xd8\xff\xe0" + bytes(rng.randrange(256) for _ in range(700000)))
+    for ext, folder in (("mp3", "MP3"), ("flac", "FLAC"), ("ogg", "Ogg")):
+        song(folder + "/long." + ext, os.path.join(out, "large"), artist="Large", album=folder,
+             title="Long " + ext, picture=large_picture)
 
     subprocess.run([tag_writer], input="\n".join(manifest) + "\n", text=True, check=True)
     shutil.rmtree(work)

@@ -129,7 +129,8 @@ TrackInfo Track(const std::string& file, const std::string& artist, const std::s
     return t;
 }
 
-// Artist | album | "title=file" of every song, one line per album.
+// Artist | album | "title=file" (and "@artist" for a song's own) of every song,
+// one line per album.
 std::vector<std::string> Catalog(const State& s)
 {
     std::vector<std::string> out;
@@ -140,8 +141,11 @@ std::vector<std::string> Catalog(const State& s)
         for (int j = 0; j < a.AlbumCount; ++j) {
             const TAlbum& b = a.Albums[std::size_t(j)];
             std::string line = a.Name + " | " + b.Name + " [" + b.Cover + "] |";
-            for (int k = 0; k < b.SongCount; ++k)
-                line += " " + b.Songs[std::size_t(k)].Title + "=" + b.Songs[std::size_t(k)].FileName;
+            for (int k = 0; k < b.SongCount; ++k) {
+                const TSong& song = b.Songs[std::size_t(k)];
+                line +=
+                    " " + song.Title + "=" + song.FileName + (song.Artist.empty() ? "" : "@" + song.Artist);
+            }
             out.push_back(line);
         }
     }
@@ -163,7 +167,7 @@ TEST(ImportRules, NamesComeFromTagsElseFoldersAndFileNames)
     tracks[2].AlbumArtist = "Band";
     tracks[4].AlbumArtist = "<i>";
     ImportReport r;
-    MergeTracks(s, tracks, "Music", NoCovers, "Unknown artist", r);
+    MergeTracks(s, tracks, "Music", NoCovers, "Unknown artist", "Various", r);
     EXPECT_EQ(Catalog(s), (std::vector<std::string>{
                               "&lt;i&gt; | &lt;Odd&gt; [] | Y=<Odd>/y.mp3",
                               "Band | Hits [] | X=Pop/x.mp3",
@@ -197,7 +201,7 @@ TEST(ImportRules, Order)
         Track("c/3.mp3", "Ёж", "Ё", "e1"),
     };
     ImportReport r;
-    MergeTracks(s, tracks, "Music", NoCovers, "?", r);
+    MergeTracks(s, tracks, "Music", NoCovers, "?", "Various", r);
     EXPECT_EQ(Catalog(s), (std::vector<std::string>{
                               "zz existing",
                               "B | Old [] |",
@@ -228,7 +232,7 @@ TEST(ImportRules, MergingAndImportingTwice)
         Track("other/y.mp3", "band", "Hits", "Y"),
     };
     ImportReport first;
-    MergeTracks(s, tracks, "Music", NoCovers, "?", first);
+    MergeTracks(s, tracks, "Music", NoCovers, "?", "Various", first);
     const std::vector<std::string> expected = {
         "Band | Hits [] | Typed by the user <b>=hits/typed.mp3 New=hits/new.mp3",
         "Band | More [] | X=more/x.mp3",
@@ -243,11 +247,82 @@ TEST(ImportRules, MergingAndImportingTwice)
 
     std::string image = AlbumFileImage(s);
     ImportReport second;
-    MergeTracks(s, tracks, "Music", NoCovers, "?", second);
+    MergeTracks(s, tracks, "Music", NoCovers, "?", "Various", second);
     EXPECT_EQ(AlbumFileImage(s), image);
     EXPECT_EQ(second.SongsAdded + second.AlbumsAdded + second.ArtistsAdded, 0);
     EXPECT_EQ(second.SongsPresent, 4);
     EXPECT_TRUE(second.Skipped.empty());
+}
+
+// Tracks of one folder with one album tag and no album-artist tag stay one
+// album: under their artist, the one before a guest's part, else "Various".
+TEST(ImportRules, FolderAlbumsKeepCompilationsAndGuestsTogether)
+{
+    struct Case {
+        const char* what;
+        std::vector<TrackInfo> tracks;
+        std::vector<std::string> catalog;
+    };
+    auto flagged = [](TrackInfo t) {
+        t.Compilation = true;
+        return t;
+    };
+    auto withAlbumArtist = [](TrackInfo t, const char* albumArtist) {
+        t.AlbumArtist = albumArtist;
+        return t;
+    };
+    const Case cases[] = {
+        {"flagged, four artists",
+         {flagged(Track("c/1.flac", "A", "Best", "One", "", "1")),
+          flagged(Track("c/2.flac", "<B>", "Best", "Two", "", "2")),
+          flagged(Track("c/3.flac", "C", "Best", "Three", "", "3")),
+          flagged(Track("c/4.flac", "D", "Best", "Four", "", "4"))},
+         {"Various | Best [] | A - One=c/1.flac@A &lt;B&gt; - Two=c/2.flac@&lt;B&gt; C - Three=c/3.flac@C "
+          "D - Four=c/4.flac@D"}},
+        {"artists differ, no flag",
+         {Track("m/a.mp3", "A", "Mix", "X"), Track("m/b.mp3", "B", "Mix", "Y")},
+         {"Various | Mix [] | A - X=m/a.mp3@A B - Y=m/b.mp3@B"}},
+        {"flagged, one artist",
+         {flagged(Track("s/a.mp3", "Solo", "Live", "X"))},
+         {"Various | Live [] | Solo - X=s/a.mp3@Solo"}},
+        {"a guest on one track",
+         {Track("b/1.mp3", "Band", "Together", "Start", "", "1"),
+          Track("b/2.mp3", "Band Feat. Guest", "Together", "Duet", "", "2"),
+          Track("b/3.mp3", "Band", "Together", "End", "", "3")},
+         {"Band | Together [] | Start=b/1.mp3 Band Feat. Guest - Duet=b/2.mp3@Band Feat. Guest End=b/3.mp3"}},
+        {"guests on every track",
+         {Track("g/1.mp3", "Band ft. One", "Duets", "A"),
+          Track("g/2.mp3", "Band (featuring Two)", "Duets", "B")},
+         {"Band | Duets [] | Band ft. One - A=g/1.mp3@Band ft. One Band (featuring Two) - B=g/2.mp3@Band "
+          "(featuring Two)"}},
+        {"one artist, as always",
+         {Track("o/1.mp3", "Band feat. Guest", "Alone", "A")},
+         {"Band feat. Guest | Alone [] | A=o/1.mp3"}},
+        {"an album-artist tag rules",
+         {withAlbumArtist(Track("t/1.mp3", "A", "Tagged", "X"), "AA"),
+          withAlbumArtist(Track("t/2.mp3", "B", "Tagged", "Y"), "AA")},
+         {"AA | Tagged [] | X=t/1.mp3 Y=t/2.mp3"}},
+        {"one album tag in two folders",
+         {Track("a/1.mp3", "A", "Hits", "X"), Track("b/1.mp3", "B", "Hits", "Y")},
+         {"A | Hits [] | X=a/1.mp3", "B | Hits [] | Y=b/1.mp3"}},
+        {"no album tag: the folder's name",
+         {Track("f/1.mp3", "A", "", "X"), Track("f/2.mp3", "B", "", "Y")},
+         {"A | f [] | X=f/1.mp3", "B | f [] | Y=f/2.mp3"}},
+        {"no artist beside an artist",
+         {Track("n/1.mp3", "", "Some", "X"), Track("n/2.mp3", "B", "Some", "Y")},
+         {"Various | Some [] | ? - X=n/1.mp3@? B - Y=n/2.mp3@B"}},
+    };
+    for (const Case& c : cases) {
+        State s;
+        ImportReport first, second;
+        MergeTracks(s, c.tracks, "Music", NoCovers, "?", "Various", first);
+        EXPECT_EQ(Catalog(s), c.catalog) << c.what;
+        // Importing again changes nothing.
+        const std::string image = AlbumFileImage(s);
+        MergeTracks(s, c.tracks, "Music", NoCovers, "?", "Various", second);
+        EXPECT_EQ(AlbumFileImage(s), image) << c.what;
+        EXPECT_EQ(second.SongsPresent, int(c.tracks.size())) << c.what;
+    }
 }
 
 TEST(ImportRules, CapacityReportsWhatDoesNotFit)
@@ -269,7 +344,7 @@ TEST(ImportRules, CapacityReportsWhatDoesNotFit)
     tracks.push_back(Track("long/a.mp3", long_name, long_name, long_name));
 
     ImportReport r;
-    MergeTracks(s, tracks, "Music", NoCovers, "?", r);
+    MergeTracks(s, tracks, "Music", NoCovers, "?", "Various", r);
     const TAlbum& first = s.Artists[0].Albums[0];
     ASSERT_EQ(first.SongCount, SlotCapacity);
     // The two slots left take the lowest track numbers.
@@ -316,7 +391,7 @@ TEST(ImportRules, Covers)
     const std::map<std::string, std::string> covers = {
         {"kept", "kept/cover.jpg"}, {"withcover", "withcover/Front.PNG"}};
     ImportReport r;
-    MergeTracks(s, tracks, "Music", covers, "?", r);
+    MergeTracks(s, tracks, "Music", covers, "?", "Various", r);
     EXPECT_EQ(Catalog(s), (std::vector<std::string>{
                               "Kept | Has one [mine.jpg] | A=kept/a.mp3",
                               "X | Bare [] | A=bare/a.mp3 B=bare/b.mp3",
@@ -341,7 +416,7 @@ TEST(ImportRules, DurationsOfAddedSongs)
     tracks[1].DurationMs = 1000;
     tracks[2].DurationMs = 0;  // the file did not tell
     ImportReport r;
-    MergeTracks(s, tracks, "Music", NoCovers, "?", r);
+    MergeTracks(s, tracks, "Music", NoCovers, "?", "Various", r);
     ASSERT_EQ(s.ArtistCount, 1);
     const TAlbum& album = s.Artists[0].Albums[0];
     ASSERT_EQ(album.SongCount, 3);

@@ -219,6 +219,42 @@ TEST(WebAlbumAdditions, ExtendedPlaylistsLineByLine)
     }
 }
 
+// A song of its own artist (an imported compilation's) is named by that artist
+// in the .m3u8, also after the album file was saved and read again, and also
+// when it was renamed; the .m3u stays as it was.
+TEST(WebAlbumAdditions, SongsOfTheirOwnArtistKeepItThroughTheAlbumFile)
+{
+    State s;
+    ResetState(s, "/music");
+    AppendArtist(s, "Various");
+    AppendAlbum(s, 0, "Hits");
+    for (auto [file, title, artist] :
+         {std::tuple{"a.mp3", "Guest &lt;x&gt; - Song", "Guest &lt;x&gt;"},
+          std::tuple{"b.mp3", "Renamed", "Other"}, std::tuple{"c.mp3", "Plain", ""}}) {
+        ReserveSong(s, 0, 0, file);
+        CommitSong(s, 0, 0, title);
+        s.Artists[0].Albums[0].Songs.back().Artist = artist;
+    }
+    const std::string image = AlbumFileImage(s);
+    AlbumFileContents c;
+    ASSERT_EQ(ParseAlbumFile(image, c), AlbumFileStatus::Ok);
+    State again;
+    ResetState(again, "/music");
+    ApplyAlbumFile(again, std::move(c));
+    EXPECT_EQ(AlbumFileImage(again), image);
+    EXPECT_EQ(ExtendedPlaylistLines(again, 0, 0),
+              (Lines{"#EXTM3U", "#PLAYLIST:Various - Hits", "#EXTINF:-1,Guest <x> - Song", "a.mp3",
+                     "#EXTINF:-1,Other - Renamed", "b.mp3", "#EXTINF:-1,Various - Plain", "c.mp3"}));
+
+    // An entry naming more songs than the album holds is damage.
+    std::string damaged = image;
+    const std::size_t entry = damaged.rfind("SART");
+    ASSERT_NE(entry, std::string::npos);
+    ASSERT_EQ(damaged[entry + 16], 2);  // songs up to the last with an artist of its own
+    damaged[entry + 16] = 4;
+    EXPECT_EQ(ParseAlbumFile(damaged, c), AlbumFileStatus::Damaged);
+}
+
 TEST(WebAlbumAdditions, PlaylistTextIsOneLineOfUtf8)
 {
     const std::pair<std::string, std::string> cases[] = {

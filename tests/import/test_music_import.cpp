@@ -22,6 +22,7 @@
 #include "support/processes.h"
 
 using namespace musalbum;
+using musalbum::test::Crlf;
 using musalbum::test::ReadBytes;
 using musalbum::test::TempDir;
 using musalbum::test::WriteBytes;
@@ -289,6 +290,112 @@ TEST(MusicImport, EmbeddedPictureBecomesACoverFileOnlyWhenAsked)
     EXPECT_TRUE(r.CoversWritten.empty());
 }
 
+// Folder links are followed only into folders that really lie in the album
+// directory, once each and under their own path; covers are neither taken from
+// nor written to the outside.
+TEST(MusicImport, LinksLeadNowhereOutsideTheAlbumDirectory)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // below the album directory -> target
+        std::string cover;                                       // of the one album, Old Timer's Vinyl
+    };
+    const Case cases[] = {
+        {"folder outside holding music", {{"Out", "../outside"}}, ""},
+        {"ancestor holding the outside", {{"Vinyl/up", "../.."}}, ""},
+        {"sibling inside", {{"A/more", "../Vinyl"}}, ""},
+        {"loop", {{"A/toVinyl", "../Vinyl"}, {"Vinyl/toA", "../A"}, {"Vinyl/self", "."}}, ""},
+        {"cover linked to a picture outside", {{"Vinyl/cover.jpg", "../../outside/pic.jpg"}}, ""},
+        {"cover linked to a picture inside", {{"Vinyl/cover.jpg", "../A/pic.jpg"}}, "Vinyl/cover.jpg"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string album = dir / "album", outside = dir / "outside";
+        fs::create_directories(album + "/Vinyl");
+        fs::create_directories(album + "/A");
+        fs::create_directories(outside);
+        fs::copy_file(Music + "/Mixed/old.mp3", album + "/Vinyl/old.mp3");
+        fs::copy_file(Music + "/Рассвет/Утро/Cover.JPG", album + "/A/pic.jpg");
+        // Its embedded picture would become a cover file written outside.
+        fs::copy_file(Music + "/Lake Choir/Evening/01 - Dawn.mp3", outside + "/01 - Dawn.mp3");
+        fs::copy_file(Music + "/Рассвет/Утро/Cover.JPG", outside + "/pic.jpg");
+        for (const auto& [link, target] : c.links)
+            fs::create_symlink(target, album + "/" + link);
+        const auto outsideBefore = Tree(outside);
+
+        State s = Fresh(album);
+        ImportReport r;
+        ImportOptions options;
+        options.ExtractCovers = true;
+        ASSERT_TRUE(ImportMusic(s, album, album, options, r)) << c.what;
+        EXPECT_EQ(Catalog(s),
+                  std::vector<std::string>{"Old Timer | Vinyl [" + c.cover + "] | Crackle=Vinyl/old.mp3"})
+            << c.what;
+        EXPECT_EQ(Tree(outside), outsideBefore) << c.what;
+        EXPECT_TRUE(r.Skipped.empty()) << c.what;
+
+        // A linked folder outside is no folder of the album directory to import.
+        if (c.links.front().first == "Out") {
+            try {
+                ImportMusic(s, album, album + "/Out", options, r);
+                ADD_FAILURE() << "imported from a link to the outside";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.what(), s.T(TextId::PlaceInsideAlbum) + " " + album);
+            }
+        }
+    }
+}
+
+// Tags are read on several threads into slots of their own: any number of
+// readers gives the catalog and the report of one.
+TEST(MusicImport, ReadersGiveTheCatalogOfOne)
+{
+    State one = Fresh(Music);
+    ImportReport oneReport;
+    ImportOptions options;
+    options.Readers = 1;
+    ASSERT_TRUE(ImportMusic(one, Music, Music, options, oneReport));
+    for (unsigned readers : {2u, 3u, MaxReaders, 0u}) {
+        State s = Fresh(Music);
+        ImportReport r;
+        options.Readers = readers;
+        std::size_t last = 0;
+        ASSERT_TRUE(ImportMusic(s, Music, Music, options, r, [&](std::size_t done, std::size_t) {
+            EXPECT_TRUE(done == 0 || done == last + 1) << done;
+            last = done;
+            return true;
+        }));
+        EXPECT_EQ(last, 219u);
+        EXPECT_EQ(AlbumFileImage(s), AlbumFileImage(one)) << readers;
+        EXPECT_EQ(Skipped(r), Skipped(oneReport)) << readers;
+        EXPECT_EQ(r.SongsAdded, oneReport.SongsAdded) << readers;
+    }
+}
+
+// Pictures larger than the reader's buffers, at the start of MP3 and FLAC files
+// and across many Ogg pages, come out whole, and the tags around them right.
+TEST(MusicImport, LargePicturesComeOutWhole)
+{
+    TempDir dir;
+    const std::string large = dir / "large";
+    fs::copy(std::string(MUSIC_FIXTURE_DIR) + "/large", large, fs::copy_options::recursive);
+    const std::string picture = ReadBytes(std::string(MUSIC_FIXTURE_DIR) + "/large.jpg");
+    ASSERT_GT(picture.size(), 700000u);
+    State s = Fresh(large);
+    ImportReport r;
+    ImportOptions options;
+    options.ExtractCovers = true;
+    ASSERT_TRUE(ImportMusic(s, large, large, options, r));
+    EXPECT_EQ(Catalog(s),
+              (std::vector<std::string>{"Large | FLAC [FLAC/cover.jpg] | Long flac=FLAC/long.flac",
+                                        "Large | MP3 [MP3/cover.jpg] | Long mp3=MP3/long.mp3",
+                                        "Large | Ogg [Ogg/cover.jpg] | Long ogg=Ogg/long.ogg"}));
+    for (const char* cover : {"/FLAC/cover.jpg", "/MP3/cover.jpg", "/Ogg/cover.jpg"})
+        EXPECT_TRUE(ReadBytes(large + cover) == picture) << cover;
+    for (const TAlbum& album : s.Artists[0].Albums)
+        EXPECT_GT(album.Songs[0].DurationMs, 0) << album.Name;
+}
+
 long g_countdown = 0;  // in a child: steps of the writer left before it is killed
 
 void KillAtStep()
@@ -443,6 +550,52 @@ TEST(ImportTool, ImportTwiceThenBuildTheSite)
     std::string m3u8 = ReadBytes(music + "/tracks9_0.m3u8");
     EXPECT_NE(m3u8.find("#EXTINF:0,Ансамбль «Рассвет» - Первый луч\r\n"), std::string::npos) << m3u8;
     EXPECT_EQ(m3u8.find("#EXTINF:-1,"), std::string::npos) << m3u8;
+}
+
+// Files tagged as compilations and guests' tracks (every format's compilation
+// flag) stay one album each, the same on a second import in the other language;
+// the extended playlists name each song's own artist.
+TEST(ImportTool, CompilationsAndGuestsStayOneAlbum)
+{
+    TempDir dir;
+    const std::string music = dir / "compilations";
+    fs::copy(std::string(MUSIC_FIXTURE_DIR) + "/compilations", music, fs::copy_options::recursive);
+    const std::string file = dir / "c.mal";
+    ToolRun first = RunTool(Import(music, file), dir);
+    ASSERT_EQ(first.status, 0) << first.err;
+    State s;
+    ResetState(s, "/");
+    OpenAlbumFile(s, file);
+    EXPECT_EQ(
+        Catalog(s),
+        (std::vector<std::string>{
+            "Band | Together [] | Start=Band/Together/1.mp3 Band feat. Guest - Duet=Band/Together/2.mp3 "
+            "End=Band/Together/3.mp3",
+            "Various Artists | Best of 80s [] | Alpha - Hit 1=Best of 80s/01.flac Bravo - Hit 2=Best of "
+            "80s/02.flac Charlie - Hit 3=Best of 80s/03.flac Delta - Hit 4=Best of 80s/04.flac",
+            "Various Artists | Flagged m4a [] | Solo - m4a=Flagged/m4a.m4a",
+            "Various Artists | Flagged mp3 [] | Solo - mp3=Flagged/mp3.mp3",
+            "Various Artists | Flagged ogg [] | Solo - ogg=Flagged/ogg.ogg",
+            "Various Artists | Flagged opus [] | Solo - opus=Flagged/opus.opus",
+            "Various Artists | Mixtape [] | Ogg One - A=Mixtape/a.ogg Opus Two - B=Mixtape/b.opus",
+        }));
+    const std::string bytes = ReadBytes(file);
+    ToolRun second = RunTool(Import(music, file, " --lang ru"), dir);
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(ReadBytes(file), bytes);
+
+    ToolRun build = RunTool(std::string(MUSALBUM_BUILD_TOOL) + " --extended-playlists on " + Quote(file) +
+                                " " + Quote(dir / "index.htm"),
+                            dir);
+    ASSERT_EQ(build.status, 0) << build.err;
+    EXPECT_EQ(ReadBytes(music + "/tracks0_0.m3u8"),
+              Crlf({"#EXTM3U", "#PLAYLIST:Band - Together", "#EXTINF:0,Band - Start", "Band/Together/1.mp3",
+                    "#EXTINF:0,Band feat. Guest - Duet", "Band/Together/2.mp3", "#EXTINF:0,Band - End",
+                    "Band/Together/3.mp3"}));
+    const std::string best = ReadBytes(music + "/tracks1_0.m3u8");
+    EXPECT_NE(best.find("#PLAYLIST:Various Artists - Best of 80s\r\n#EXTINF:0,Alpha - Hit 1\r\n"),
+              std::string::npos)
+        << best;
 }
 
 TEST(ImportTool, ControlCharactersOfNamesAreShownEscaped)
