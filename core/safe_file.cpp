@@ -1,5 +1,6 @@
 #include "safe_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -12,7 +13,6 @@
 #include <sstream>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -42,28 +42,26 @@ constexpr const char TempPrefix[] = ".musalbum-tmp.";  // + pid + "." + counter
 
 bool WriteWhole(int fd, std::string_view bytes) { return WriteFull(fd, bytes, 0, Step); }
 
-// Whether the open file (of the bytes' size) holds exactly the bytes.
+// Whether the open file (of the bytes' size) holds exactly the bytes. Read, not
+// mapped: another process may cut the file meanwhile, and a mapped page past its
+// new end kills the reader; a read just comes back short, and the file differs.
 bool HoldsBytes(int fd, std::string_view bytes)
 {
-    if (bytes.empty())
-        return true;
-    if (bytes.size() > (std::size_t(1) << 20)) {
-        void* map = ::mmap(nullptr, bytes.size(), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (map == MAP_FAILED)
-            return false;
-        bool same = std::memcmp(map, bytes.data(), bytes.size()) == 0;
-        ::munmap(map, bytes.size());
-        return same;
-    }
+    constexpr std::size_t Block = std::size_t(1) << 20;
     thread_local std::vector<char> buffer;
-    if (buffer.size() < bytes.size())
-        buffer.resize(std::max<std::size_t>(bytes.size(), 64 * 1024));
-    // One read for the whole file; a file that changes meanwhile just compares unequal.
-    ssize_t n = ::pread(fd, buffer.data(), bytes.size(), 0);
-    if (n != static_cast<ssize_t>(bytes.size()))
-        return n >= 0 && ReadFull(fd, buffer.data(), bytes.size(), 0) &&
-               std::memcmp(buffer.data(), bytes.data(), bytes.size()) == 0;
-    return std::memcmp(buffer.data(), bytes.data(), bytes.size()) == 0;
+    const std::size_t want = std::min(bytes.size(), Block);
+    if (buffer.size() < want)
+        buffer.resize(std::max<std::size_t>(want, 64 * 1024));
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t part = std::min(bytes.size() - at, Block);
+        ssize_t n = ::pread(fd, buffer.data(), part, off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || std::memcmp(buffer.data(), bytes.data() + at, std::size_t(n)) != 0)
+            return false;
+        at += std::size_t(n);
+    }
+    return true;
 }
 
 bool ProcessGone(long pid) { return pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }

@@ -8,12 +8,15 @@
 #include "support/files.h"
 #include "support/processes.h"
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
 #include <liburing.h>
 #include <map>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -501,6 +504,8 @@ TEST(SafeFile, BatchedLookMarksOnlyFilesWriteLeavesAlone)
 {
     TempDir dir;
     const std::string page = "<html>\r\nthe page\r\n</html>\r\n", big(300 * 1024, 'x');
+    std::string huge(2500 * 1024, 'h'), hugeLast = huge;  // compared in more than one block
+    hugeLast.back() = 'i';
     const std::string album = dir / "album.mal";
     WriteBytes(album, page);
     WriteOptions options;
@@ -535,6 +540,8 @@ TEST(SafeFile, BatchedLookMarksOnlyFilesWriteLeavesAlone)
         {"album.htm", page, [&](const std::string& path) { fs::create_hard_link(album, path); }, false,
          WriteStatus::Protected},
         {"big.htm", big, holds(big), false, WriteStatus::Unchanged},
+        {"huge.htm", huge, holds(huge), false, WriteStatus::Unchanged},
+        {"hugelast.htm", huge, holds(hugeLast), false, WriteStatus::Written},
     };
     // More than one batch of the same kind, so that a batch's slots are used again.
     for (std::size_t k = 0; k < 2 * UnchangedFinder::Batch + 5; ++k)
@@ -571,4 +578,40 @@ TEST(SafeFile, BatchedLookMarksOnlyFilesWriteLeavesAlone)
                 fs::remove_all(e.path());
     }
     UseBatchedLook(true);
+}
+
+// Another process cuts a large file and writes it back while the writer compares
+// it with what it would write: the compare sees a file that differs (and writes
+// it anew), it never dies of a page that vanished under it.
+TEST(SafeFile, LargeFileCutWhileComparedIsNoCrash)
+{
+    TempDir dir;
+    std::string bytes(3 << 20, '\0');
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        bytes[k] = char('a' + k % 23);
+    const std::string path = dir / "list.htm";
+    WriteBytes(path, bytes);
+    const int code = InChild([&] {
+        const pid_t cutter = ::fork();
+        if (cutter == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // Cut to half, write the half back, leave it whole a moment; again.
+            for (unsigned k = 0;; ++k) {
+                const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                if (fd >= 0 && ::ftruncate(fd, off_t(bytes.size() / 2)) == 0)
+                    (void)!::pwrite(fd, bytes.data() + bytes.size() / 2, bytes.size() / 2,
+                                    off_t(bytes.size() / 2));
+                ::close(fd);
+                ::usleep(k % 7 * 100);
+            }
+        }
+        Folder folder(dir.path.string());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < end)
+            WriteFileAt(folder.fd(), "list.htm", bytes, WriteOptions{});
+        ::kill(cutter, SIGKILL);
+        ::waitpid(cutter, nullptr, 0);
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << (code == 128 + SIGBUS ? "killed by SIGBUS" : "");
 }
