@@ -379,10 +379,27 @@ WriteStatus Writer::create(int dirfd, const std::string& name, std::string_view 
     return WriteStatus::Written;
 }
 
+// Whether a rename over the file would be refused: in a sticky folder only the
+// file's owner and the folder's may replace it.
+bool RenameRefused(int dirfd, const struct stat& st, const User& user)
+{
+    struct stat folder {};
+    if (user.root() || st.st_uid == user.uid || ::fstat(dirfd, &folder) != 0)
+        return false;
+    return (folder.st_mode & S_ISVTX) && folder.st_uid != user.uid;
+}
+
+// A file whose owner a new file cannot keep (another user's, shared through its
+// group) is still replaced by a new file renamed over it wherever the folder
+// allows, so a killed write leaves the old file or the new, never a mix: the
+// saver becomes its owner; its group, mode bits (& 0777) and extended attributes
+// stay. Only where the rename is refused (a sticky folder), or the group cannot
+// be kept, is it written in place, behind a backup (inPlace).
 WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
                             std::string_view bytes) const
 {
-    if (!m_user.canKeepOwner(st))
+    const bool keepOwner = m_user.canKeepOwner(st);
+    if (!keepOwner && RenameRefused(dirfd, st, m_user))
         return inPlace(dirfd, name, oldFd, st, bytes);
     NewFile f;
     if (MakeNewFile(dirfd, 0600, f) != Made::Ok)
@@ -390,14 +407,14 @@ WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const
     bool ok = WriteWhole(f.fd.get(), bytes);
     if (ok) {
         Step();
-        if (::fchown(f.fd.get(), st.st_uid, st.st_gid) != 0) {
+        if (::fchown(f.fd.get(), keepOwner ? st.st_uid : uid_t(-1), st.st_gid) != 0) {
             Discard(dirfd, f);
             return inPlace(dirfd, name, oldFd, st, bytes);
         }
         if (oldFd >= 0)
             CopyExtendedAttributes(oldFd, f.fd.get());
         Step();
-        ok = ::fchmod(f.fd.get(), st.st_mode & 07777) == 0;
+        ok = ::fchmod(f.fd.get(), st.st_mode & (keepOwner ? 07777 : 0777)) == 0;
     }
     if (ok && m_options.durable)
         ok = ::fsync(f.fd.get()) == 0;
@@ -406,7 +423,10 @@ WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const
         return WriteStatus::WriteFailed;
     }
     if (!PutInPlace(dirfd, f, name.c_str(), true)) {
+        const int refused = errno;
         Discard(dirfd, f);
+        if (!keepOwner && (refused == EPERM || refused == EACCES))
+            return inPlace(dirfd, name, oldFd, st, bytes);
         return WriteStatus::CannotCreate;
     }
     if (!f.fd.close())
@@ -416,18 +436,65 @@ WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const
     return WriteStatus::Written;
 }
 
-// The name of the whole copy kept while a file is written in place: NAME~, cut
+// The name of the k-th choice of backup: NAME~, then NAME~1~, NAME~2~, ..., cut
 // to the longest name the file system takes.
-std::string BackupName(const std::string& name)
+std::string BackupName(const std::string& name, int k)
 {
-    return name.substr(0, CharacterCut(name, NAME_MAX - 1)) + "~";
+    const std::string suffix = k == 0 ? std::string("~") : "~" + std::to_string(k) + "~";
+    return name.substr(0, CharacterCut(name, NAME_MAX - suffix.size())) + suffix;
 }
 
-// A file whose owner a new file could not keep (another user's, shared through
-// its group) is written where it is, as a careful editor does: first a whole
-// copy of it beside it, flushed, then the new bytes over the old, every write
-// checked; on failure the old bytes go back. The copy is removed once the file
-// is whole; it stays only if the program dies half way.
+struct Backup {
+    std::string name;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+// A whole copy of the file about to be written in place, under the first free
+// backup name: made exclusively, so no file already there is ever replaced; of
+// the file's group and its mode & 0660, so its owner and group can read it back;
+// flushed with its folder before the file is touched.
+bool MakeBackup(int dirfd, const std::string& name, std::string_view old, const struct stat& st, Backup& out)
+{
+    NewFile f;
+    if (MakeNewFile(dirfd, 0600, f) != Made::Ok)
+        return false;
+    bool ok = WriteWhole(f.fd.get(), old);
+    if (ok) {
+        Step();
+        const bool group = ::fchown(f.fd.get(), uid_t(-1), st.st_gid) == 0;
+        Step();
+        ok = ::fchmod(f.fd.get(), st.st_mode & (group ? 0660 : 0600)) == 0;
+    }
+    struct stat made {};
+    ok = ok && ::fsync(f.fd.get()) == 0 && ::fstat(f.fd.get(), &made) == 0;
+    for (int k = 0; ok && k < 1000; ++k) {
+        std::string candidate = BackupName(name, k);
+        if (PutInPlace(dirfd, f, candidate.c_str(), false)) {
+            SyncFolder(dirfd);
+            out = {std::move(candidate), made.st_dev, made.st_ino};
+            return true;
+        }
+        ok = errno == EEXIST;
+    }
+    Discard(dirfd, f);
+    return false;
+}
+
+// Removes the backup this run made, and nothing that took its name meanwhile.
+void DropBackup(int dirfd, const Backup& b)
+{
+    struct stat now {};
+    Step();
+    if (::fstatat(dirfd, b.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == b.dev &&
+        now.st_ino == b.ino)
+        ::unlinkat(dirfd, b.name.c_str(), 0);
+}
+
+// Written where it is, as a careful editor does: first a backup beside it, then
+// the new bytes over the old, every write checked; on failure the old bytes go
+// back. The backup is removed once the file is whole (or its old bytes are back);
+// it stays only if the program dies half way. No backup, no write.
 WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
                             std::string_view bytes) const
 {
@@ -436,27 +503,14 @@ WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const
     std::string old(std::size_t(st.st_size), '\0');
     if (!ReadFull(oldFd, old.data(), old.size(), 0))
         return WriteStatus::CannotCreate;
-    const std::string backup = BackupName(name);
-    {
-        Step();
-        if (::unlinkat(dirfd, backup.c_str(), 0) != 0 && errno != ENOENT)
-            return WriteStatus::CannotCreate;
-        WriteOptions o;
-        o.durable = true;
-        Writer copy(o);
-        bool exists = false;
-        if (copy.create(dirfd, backup, old, 0600, exists) != WriteStatus::Written)
-            return WriteStatus::CannotCreate;
-    }
-    auto dropBackup = [&] {
-        Step();
-        ::unlinkat(dirfd, backup.c_str(), 0);
-    };
+    Backup backup;
+    if (!MakeBackup(dirfd, name, old, st, backup))
+        return WriteStatus::CannotCreate;
     Step();
     Fd out(::openat(dirfd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat now {};
     if (!out.ok() || ::fstat(out.get(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
-        dropBackup();
+        DropBackup(dirfd, backup);
         return WriteStatus::CannotCreate;
     }
     bool ok = WriteFull(out.get(), bytes, 0, Step);
@@ -470,12 +524,12 @@ WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const
         bool restored = WriteFull(out.get(), old, 0, Step) &&
                         ::ftruncate(out.get(), off_t(old.size())) == 0 && ::fsync(out.get()) == 0;
         if (restored)
-            dropBackup();
+            DropBackup(dirfd, backup);
         return WriteStatus::WriteFailed;
     }
     if (!out.close())
         return WriteStatus::WriteFailed;
-    dropBackup();
+    DropBackup(dirfd, backup);
     return WriteStatus::Written;
 }
 

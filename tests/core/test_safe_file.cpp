@@ -159,48 +159,120 @@ TEST(SafeFile, FilesTheUserMayNotWriteAreRefusedAndLeftAlone)
     }
 }
 
-// A file of another user that this user may write through its group: a new file
-// would be this user's, so it is written in place after a whole copy is kept.
-TEST(SafeFile, SharedFileOfAnotherUserKeepsItsOwnerAndItsInode)
+// Two users of a shared folder: A owns a file writable by their common group, B
+// saves it.
+constexpr uid_t OwnerA = 4001, SaverB = 4002;
+constexpr gid_t SharedGroup = 4000;
+
+// Runs body in a child as user uid (group uid, and the shared group besides).
+int AsUser(uid_t uid, const std::function<int()>& body)
+{
+    return InChild([&] {
+        gid_t groups[] = {SharedGroup};
+        if (::setgroups(1, groups) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            return Skip;
+        return body();
+    });
+}
+
+// In the saver's child, before every step of the writing: a backup, while there,
+// is whole, of the file's group and readable by it only; and no new byte reaches
+// the file unless the backup is there.
+struct BackupWatch {
+    std::string file, backup, old;
+    int seen = 0, wrong = 0;
+} g_watch;
+
+void WatchBackup()
+{
+    struct stat b {};
+    if (::stat(g_watch.backup.c_str(), &b) == 0) {
+        ++g_watch.seen;
+        if (b.st_gid != SharedGroup || (b.st_mode & 07777) != 0660 ||
+            ReadBytes(g_watch.backup) != g_watch.old)
+            ++g_watch.wrong;
+    } else if (ReadBytes(g_watch.file) != g_watch.old) {
+        ++g_watch.wrong;
+    }
+}
+
+// Another user's file shared through its group: where the folder lets the saver
+// replace it, a new file is renamed over it (the saver its owner, group and mode
+// kept); in a sticky folder it is written in place behind a backup readable by
+// the owner's group, which never replaces a file already there and is gone after.
+TEST(SafeFile, SharedFileOfAnotherUserIsReplacedOrWrittenBehindABackup)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to make another user's file";
-    TempDir dir;
-    fs::permissions(dir.path, fs::perms::all);
-    const std::string album = dir / "shared.mal";
-    const gid_t group = 4321;
-    State old = Catalog("/m", 4);
-    SaveAlbumFile(old, album);
-    ASSERT_EQ(::chown(album.c_str(), 1234, group), 0);
-    ASSERT_EQ(::chmod(album.c_str(), 0660), 0);
-    const ino_t inode = Stat(album).st_ino;
-    State shorter = Catalog("/m", 1, "shorter");
-    int code = InChild([&] {
-        if (!BecomeOtherUser(group))
-            return Skip;
-        SaveAlbumFile(shorter, album);
-        return 0;
-    });
-    if (code == Skip)
-        GTEST_SKIP() << "cannot become another user here";
-    ASSERT_EQ(code, 0);
-    EXPECT_EQ(ReadBytes(album), AlbumFileImage(shorter));  // cut to the new size
-    struct stat st = Stat(album);
-    EXPECT_EQ(st.st_uid, 1234u);
-    EXPECT_EQ(st.st_gid, group);
-    EXPECT_EQ(st.st_mode & 07777, 0660u);
-    EXPECT_EQ(st.st_ino, inode);
-    EXPECT_EQ(Entries(dir.path).size(), 1u) << "the safety copy is removed once the file is whole";
+        GTEST_SKIP() << "needs root to play two users";
+    struct Case {
+        const char* what;
+        mode_t folder;
+        bool foreignBackup;  // A's own read-only album.mal~ lies there
+        bool inPlace;
+    } cases[] = {
+        {"folder B may write", 0777, false, false},
+        {"folder B may write, A's album.mal~ there", 0777, true, false},
+        {"sticky folder", 01777, false, true},
+        {"sticky folder, A's album.mal~ there", 01777, true, true},
+    };
+    State old = Catalog("/m", 4), neu = Catalog("/m", 1, "shorter");
+    const std::string newBytes = AlbumFileImage(neu), foreign = "A's own copy";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path.c_str(), c.folder), 0);
+        const std::string album = dir / "album.mal", mine = dir / "album.mal~";
+        SaveAlbumFile(old, album);
+        ASSERT_EQ(::chown(album.c_str(), OwnerA, SharedGroup), 0);
+        ASSERT_EQ(::chmod(album.c_str(), 0664), 0);
+        const bool xattr = ::setxattr(album.c_str(), "user.origin", "cd rip", 6, 0) == 0;
+        if (c.foreignBackup) {
+            WriteBytes(mine, foreign);
+            ASSERT_EQ(::chown(mine.c_str(), OwnerA, OwnerA), 0);
+            ASSERT_EQ(::chmod(mine.c_str(), 0444), 0);
+        }
+        const ino_t inode = Stat(album).st_ino;
+        g_watch = {album, c.foreignBackup ? dir / "album.mal~1~" : mine, ReadBytes(album)};
+        const int code = AsUser(SaverB, [&] {
+            SetWriteStepHook(WatchBackup);
+            SaveAlbumFile(neu, album);
+            SetWriteStepHook(nullptr);
+            return g_watch.wrong ? 2 : g_watch.seen ? 1 : 0;
+        });
+        if (code == Skip)
+            GTEST_SKIP() << "cannot become another user here";
+        EXPECT_EQ(code, c.inPlace ? 1 : 0) << "1: a right backup seen, 0: none, 2: a wrong one";
+        EXPECT_EQ(ReadBytes(album), newBytes);
+        struct stat st = Stat(album);
+        EXPECT_EQ(st.st_uid, c.inPlace ? OwnerA : SaverB);
+        EXPECT_EQ(st.st_gid, SharedGroup);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+        EXPECT_EQ(st.st_ino == inode, c.inPlace);
+        if (xattr) {
+            char value[16] = {};
+            EXPECT_EQ(::getxattr(album.c_str(), "user.origin", value, sizeof value), 6);
+        }
+        std::map<std::string, std::string> expected = {{"album.mal", newBytes}};
+        if (c.foreignBackup)
+            expected["album.mal~"] = foreign;
+        EXPECT_EQ(Entries(dir.path), expected) << "only the backup this run made is removed";
+        if (c.foreignBackup) {
+            EXPECT_EQ(Stat(mine).st_uid, OwnerA);
+            EXPECT_EQ(Stat(mine).st_mode & 07777, 0444u);
+        }
 
-    // Where no safety copy can be made beside it, nothing is written.
-    fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    code = InChild([&] {
-        if (!BecomeOtherUser(group))
-            return Skip;
-        return ErrorOf([&] { SaveAlbumFile(old, album); }) == old.T(TextId::FileError) ? 0 : 1;
-    });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadBytes(album), AlbumFileImage(shorter));
+        // Where no backup can be made beside it, nothing is written.
+        ASSERT_EQ(::chown(album.c_str(), OwnerA, SharedGroup), 0);
+        ASSERT_EQ(::chmod(dir.path.c_str(), 01711), 0);
+        EXPECT_EQ(AsUser(SaverB,
+                         [&] {
+                             return ErrorOf([&] { SaveAlbumFile(old, album); }) == old.T(TextId::FileError)
+                                        ? 0
+                                        : 1;
+                         }),
+                  0);
+        EXPECT_EQ(ReadBytes(album), newBytes);
+    }
 }
 
 TEST(SafeFile, SymbolicLinksStayAndWhatTheyNameIsWritten)
