@@ -300,6 +300,16 @@ WriteStatus Writer::write(int dirfd, std::string name, std::string_view bytes, P
                 return existing(dirfd, name, Fd(fd), bytes);
             if (errno == ELOOP) {
                 // A symbolic link stays; what it names (maybe nothing yet) is written.
+                // The kernel's rule for links in shared folders, kept in every folder
+                // as the writer follows links itself: only a link of this user or of
+                // the folder's owner is followed, never one another user planted.
+                struct stat link {};
+                struct stat folder {};
+                if (::fstatat(dirfd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+                    ::fstat(dirfd, &folder) != 0)
+                    return WriteStatus::CannotCreate;
+                if (link.st_uid != m_user.uid && link.st_uid != folder.st_uid)
+                    return WriteStatus::ForeignLink;
                 if (!FollowLink(dirfd, name, linkFolder))
                     return WriteStatus::CannotCreate;
                 dirfd = linkFolder.get();
@@ -610,7 +620,7 @@ void RemoveIfStaleTemporary(int dirfd, const char* name)
     }
 }
 
-bool ReplaceFileSafely(const std::string& path, std::string_view bytes)
+bool ReplaceFileSafely(const std::string& path, std::string_view bytes, WriteStatus* status)
 {
     std::string folder, name;
     SplitPath(path, folder, name);
@@ -620,8 +630,10 @@ bool ReplaceFileSafely(const std::string& path, std::string_view bytes)
     RemoveStaleTemporaries(f.fd());
     WriteOptions o;
     o.durable = true;
-    WriteStatus status = WriteFileAt(f.fd(), name, bytes, o);
-    return status == WriteStatus::Written || status == WriteStatus::Unchanged;
+    const WriteStatus result = WriteFileAt(f.fd(), name, bytes, o);
+    if (status)
+        *status = result;
+    return result == WriteStatus::Written || result == WriteStatus::Unchanged;
 }
 
 bool CopyFileSafely(const std::string& source, const std::string& destination)

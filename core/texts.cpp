@@ -114,6 +114,8 @@ const char* const Texts[TextCount][2] = {
     /* 87 */ {"Все композиции", "All songs"},
     /* 88 */ {"Предыдущая композиция", "Previous song"},
     /* 89 */ {"Следующая композиция", "Next song"},
+    /* 90 */ {"%1 — ссылка другого пользователя; по ней не переходили.",
+              "%1 is a link made by another user; it was not followed."},
 };
 
 std::string Text(TextId id, unsigned char lang)
@@ -149,5 +151,14 @@ bool RussianLocale(const std::string& localeName)
 }
 
 unsigned char LocaleLanguage() { return RussianLocale(DisplayLocale()) ? LangRussian : LangEnglish; }
+
+std::string TextWith(const std::string& text, const std::string& value)
+{
+    std::string out = text;
+    const std::size_t at = out.find("%1");
+    if (at != std::string::npos)
+        out.replace(at, 2, value);
+    return out;
+}
 
 }  // namespace musalbum

@@ -102,10 +102,11 @@ enum class TextId : int {
     AllSongsPlaylist = 87,
     PreviousSong = 88,
     NextSong = 89,
+    ForeignLink = 90,  // %1: the link's path
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 90;
+constexpr int TextCount = 91;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];
@@ -126,5 +127,8 @@ std::string DisplayLocale();
 bool RussianLocale(const std::string& localeName);
 // The interface language of the display locale: Russian or English.
 unsigned char LocaleLanguage();
+
+// The text with %1 replaced by value.
+std::string TextWith(const std::string& text, const std::string& value);
 
 }  // namespace musalbum

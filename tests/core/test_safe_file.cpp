@@ -275,6 +275,70 @@ TEST(SafeFile, SharedFileOfAnotherUserIsReplacedOrWrittenBehindABackup)
     }
 }
 
+// In a shared sticky folder the writer follows a link only when it is the
+// saver's own or the folder owner's: another user's link planted there, to a
+// private file or to a file not yet made, is refused with a message naming it.
+TEST(SafeFile, LinksOfAnotherUserAreNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play two users";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
+    const std::string shared = dir / "shared", home = dir / "b";
+    fs::create_directory(shared);
+    fs::create_directory(home);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chown(home.c_str(), SaverB, SaverB), 0);
+    ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+    const std::string secret = home + "/private.txt";
+    WriteBytes(secret, "B's secret");
+    ASSERT_EQ(::chown(secret.c_str(), SaverB, SaverB), 0);
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    struct Link {
+        const char* name;
+        uid_t owner;
+        std::string target;
+    } links[] = {
+        {"list.htm", OwnerA, secret},
+        {"music.mal", OwnerA, home + "/.profile"},
+        {"own.mal", SaverB, home + "/own.mal"},
+        {"folder owner's.mal", 0, home + "/root.mal"},
+    };
+    for (const Link& l : links) {
+        const std::string path = shared + "/" + l.name;
+        ASSERT_EQ(::symlink(l.target.c_str(), path.c_str()), 0);
+        ASSERT_EQ(::lchown(path.c_str(), l.owner, l.owner), 0);
+    }
+    for (unsigned char lang : {LangEnglish, LangRussian}) {
+        State s = Catalog(shared, 2);
+        s.LangIndex = lang;
+        const std::string refused = s.T(TextId::ForeignLink);
+        const int code = AsUser(SaverB, [&] {
+            int wrong = 0;
+            const std::string build = ErrorOf([&] { WriteWebAlbum(s, shared + "/index.htm"); });
+            if (build != TextWith(refused, shared + "/list.htm"))
+                wrong |= 1, std::fprintf(stderr, "build: %s\n", build.c_str());
+            const std::string save = ErrorOf([&] { SaveAlbumFile(s, shared + "/music.mal"); });
+            if (save != TextWith(refused, shared + "/music.mal"))
+                wrong |= 2, std::fprintf(stderr, "save: %s\n", save.c_str());
+            // The saver's own link and the folder owner's are followed.
+            for (const char* name : {"own.mal", "folder owner's.mal"})
+                if (!ErrorOf([&] { SaveAlbumFile(s, shared + "/" + name); }).empty())
+                    wrong |= 4;
+            return wrong;
+        });
+        if (code == Skip)
+            GTEST_SKIP() << "cannot become another user here";
+        EXPECT_EQ(code, 0) << "1: the build, 2: the save, 4: an own link";
+        EXPECT_EQ(ReadBytes(secret), "B's secret");
+        EXPECT_FALSE(fs::exists(home + "/.profile"));
+        EXPECT_EQ(ReadBytes(home + "/own.mal"), AlbumFileImage(s));
+        EXPECT_EQ(ReadBytes(home + "/root.mal"), AlbumFileImage(s));
+        for (const Link& l : links)
+            EXPECT_TRUE(fs::is_symlink(shared + "/" + l.name)) << l.name;
+    }
+}
+
 TEST(SafeFile, SymbolicLinksStayAndWhatTheyNameIsWritten)
 {
     TempDir dir;
