@@ -646,8 +646,10 @@ AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path, const std::func
 
 void SaveAlbumFile(State& s, const std::string& path)
 {
-    if (!ReplaceFileSafely(path, AlbumFileImage(s)))
-        throw AppError(s.T(TextId::FileError));
+    WriteStatus status = WriteStatus::CannotCreate;
+    if (!ReplaceFileSafely(path, AlbumFileImage(s), &status))
+        throw AppError(status == WriteStatus::ForeignLink ? TextWith(s.T(TextId::ForeignLink), path)
+                                                          : s.T(TextId::FileError));
     s.FileVersion = AlbumFileVersion;
     if (DropsNewerSettings(s))
         s.NewerSettings.clear();

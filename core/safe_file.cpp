@@ -1,5 +1,6 @@
 #include "safe_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -12,7 +13,6 @@
 #include <sstream>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -42,28 +42,26 @@ constexpr const char TempPrefix[] = ".musalbum-tmp.";  // + pid + "." + counter
 
 bool WriteWhole(int fd, std::string_view bytes) { return WriteFull(fd, bytes, 0, Step); }
 
-// Whether the open file (of the bytes' size) holds exactly the bytes.
+// Whether the open file (of the bytes' size) holds exactly the bytes. Read, not
+// mapped: another process may cut the file meanwhile, and a mapped page past its
+// new end kills the reader; a read just comes back short, and the file differs.
 bool HoldsBytes(int fd, std::string_view bytes)
 {
-    if (bytes.empty())
-        return true;
-    if (bytes.size() > (std::size_t(1) << 20)) {
-        void* map = ::mmap(nullptr, bytes.size(), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (map == MAP_FAILED)
-            return false;
-        bool same = std::memcmp(map, bytes.data(), bytes.size()) == 0;
-        ::munmap(map, bytes.size());
-        return same;
-    }
+    constexpr std::size_t Block = std::size_t(1) << 20;
     thread_local std::vector<char> buffer;
-    if (buffer.size() < bytes.size())
-        buffer.resize(std::max<std::size_t>(bytes.size(), 64 * 1024));
-    // One read for the whole file; a file that changes meanwhile just compares unequal.
-    ssize_t n = ::pread(fd, buffer.data(), bytes.size(), 0);
-    if (n != static_cast<ssize_t>(bytes.size()))
-        return n >= 0 && ReadFull(fd, buffer.data(), bytes.size(), 0) &&
-               std::memcmp(buffer.data(), bytes.data(), bytes.size()) == 0;
-    return std::memcmp(buffer.data(), bytes.data(), bytes.size()) == 0;
+    const std::size_t want = std::min(bytes.size(), Block);
+    if (buffer.size() < want)
+        buffer.resize(std::max<std::size_t>(want, 64 * 1024));
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t part = std::min(bytes.size() - at, Block);
+        ssize_t n = ::pread(fd, buffer.data(), part, off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || std::memcmp(buffer.data(), bytes.data() + at, std::size_t(n)) != 0)
+            return false;
+        at += std::size_t(n);
+    }
+    return true;
 }
 
 bool ProcessGone(long pid) { return pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
@@ -302,6 +300,16 @@ WriteStatus Writer::write(int dirfd, std::string name, std::string_view bytes, P
                 return existing(dirfd, name, Fd(fd), bytes);
             if (errno == ELOOP) {
                 // A symbolic link stays; what it names (maybe nothing yet) is written.
+                // The kernel's rule for links in shared folders, kept in every folder
+                // as the writer follows links itself: only a link of this user or of
+                // the folder's owner is followed, never one another user planted.
+                struct stat link {};
+                struct stat folder {};
+                if (::fstatat(dirfd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+                    ::fstat(dirfd, &folder) != 0)
+                    return WriteStatus::CannotCreate;
+                if (link.st_uid != m_user.uid && link.st_uid != folder.st_uid)
+                    return WriteStatus::ForeignLink;
                 if (!FollowLink(dirfd, name, linkFolder))
                     return WriteStatus::CannotCreate;
                 dirfd = linkFolder.get();
@@ -381,10 +389,27 @@ WriteStatus Writer::create(int dirfd, const std::string& name, std::string_view 
     return WriteStatus::Written;
 }
 
+// Whether a rename over the file would be refused: in a sticky folder only the
+// file's owner and the folder's may replace it.
+bool RenameRefused(int dirfd, const struct stat& st, const User& user)
+{
+    struct stat folder {};
+    if (user.root() || st.st_uid == user.uid || ::fstat(dirfd, &folder) != 0)
+        return false;
+    return (folder.st_mode & S_ISVTX) && folder.st_uid != user.uid;
+}
+
+// A file whose owner a new file cannot keep (another user's, shared through its
+// group) is still replaced by a new file renamed over it wherever the folder
+// allows, so a killed write leaves the old file or the new, never a mix: the
+// saver becomes its owner; its group, mode bits (& 0777) and extended attributes
+// stay. Only where the rename is refused (a sticky folder), or the group cannot
+// be kept, is it written in place, behind a backup (inPlace).
 WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
                             std::string_view bytes) const
 {
-    if (!m_user.canKeepOwner(st))
+    const bool keepOwner = m_user.canKeepOwner(st);
+    if (!keepOwner && RenameRefused(dirfd, st, m_user))
         return inPlace(dirfd, name, oldFd, st, bytes);
     NewFile f;
     if (MakeNewFile(dirfd, 0600, f) != Made::Ok)
@@ -392,14 +417,14 @@ WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const
     bool ok = WriteWhole(f.fd.get(), bytes);
     if (ok) {
         Step();
-        if (::fchown(f.fd.get(), st.st_uid, st.st_gid) != 0) {
+        if (::fchown(f.fd.get(), keepOwner ? st.st_uid : uid_t(-1), st.st_gid) != 0) {
             Discard(dirfd, f);
             return inPlace(dirfd, name, oldFd, st, bytes);
         }
         if (oldFd >= 0)
             CopyExtendedAttributes(oldFd, f.fd.get());
         Step();
-        ok = ::fchmod(f.fd.get(), st.st_mode & 07777) == 0;
+        ok = ::fchmod(f.fd.get(), st.st_mode & (keepOwner ? 07777 : 0777)) == 0;
     }
     if (ok && m_options.durable)
         ok = ::fsync(f.fd.get()) == 0;
@@ -408,7 +433,10 @@ WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const
         return WriteStatus::WriteFailed;
     }
     if (!PutInPlace(dirfd, f, name.c_str(), true)) {
+        const int refused = errno;
         Discard(dirfd, f);
+        if (!keepOwner && (refused == EPERM || refused == EACCES))
+            return inPlace(dirfd, name, oldFd, st, bytes);
         return WriteStatus::CannotCreate;
     }
     if (!f.fd.close())
@@ -418,18 +446,65 @@ WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const
     return WriteStatus::Written;
 }
 
-// The name of the whole copy kept while a file is written in place: NAME~, cut
+// The name of the k-th choice of backup: NAME~, then NAME~1~, NAME~2~, ..., cut
 // to the longest name the file system takes.
-std::string BackupName(const std::string& name)
+std::string BackupName(const std::string& name, int k)
 {
-    return name.substr(0, CharacterCut(name, NAME_MAX - 1)) + "~";
+    const std::string suffix = k == 0 ? std::string("~") : "~" + std::to_string(k) + "~";
+    return name.substr(0, CharacterCut(name, NAME_MAX - suffix.size())) + suffix;
 }
 
-// A file whose owner a new file could not keep (another user's, shared through
-// its group) is written where it is, as a careful editor does: first a whole
-// copy of it beside it, flushed, then the new bytes over the old, every write
-// checked; on failure the old bytes go back. The copy is removed once the file
-// is whole; it stays only if the program dies half way.
+struct Backup {
+    std::string name;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+// A whole copy of the file about to be written in place, under the first free
+// backup name: made exclusively, so no file already there is ever replaced; of
+// the file's group and its mode & 0660, so its owner and group can read it back;
+// flushed with its folder before the file is touched.
+bool MakeBackup(int dirfd, const std::string& name, std::string_view old, const struct stat& st, Backup& out)
+{
+    NewFile f;
+    if (MakeNewFile(dirfd, 0600, f) != Made::Ok)
+        return false;
+    bool ok = WriteWhole(f.fd.get(), old);
+    if (ok) {
+        Step();
+        const bool group = ::fchown(f.fd.get(), uid_t(-1), st.st_gid) == 0;
+        Step();
+        ok = ::fchmod(f.fd.get(), st.st_mode & (group ? 0660 : 0600)) == 0;
+    }
+    struct stat made {};
+    ok = ok && ::fsync(f.fd.get()) == 0 && ::fstat(f.fd.get(), &made) == 0;
+    for (int k = 0; ok && k < 1000; ++k) {
+        std::string candidate = BackupName(name, k);
+        if (PutInPlace(dirfd, f, candidate.c_str(), false)) {
+            SyncFolder(dirfd);
+            out = {std::move(candidate), made.st_dev, made.st_ino};
+            return true;
+        }
+        ok = errno == EEXIST;
+    }
+    Discard(dirfd, f);
+    return false;
+}
+
+// Removes the backup this run made, and nothing that took its name meanwhile.
+void DropBackup(int dirfd, const Backup& b)
+{
+    struct stat now {};
+    Step();
+    if (::fstatat(dirfd, b.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == b.dev &&
+        now.st_ino == b.ino)
+        ::unlinkat(dirfd, b.name.c_str(), 0);
+}
+
+// Written where it is, as a careful editor does: first a backup beside it, then
+// the new bytes over the old, every write checked; on failure the old bytes go
+// back. The backup is removed once the file is whole (or its old bytes are back);
+// it stays only if the program dies half way. No backup, no write.
 WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
                             std::string_view bytes) const
 {
@@ -438,27 +513,14 @@ WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const
     std::string old(std::size_t(st.st_size), '\0');
     if (!ReadFull(oldFd, old.data(), old.size(), 0))
         return WriteStatus::CannotCreate;
-    const std::string backup = BackupName(name);
-    {
-        Step();
-        if (::unlinkat(dirfd, backup.c_str(), 0) != 0 && errno != ENOENT)
-            return WriteStatus::CannotCreate;
-        WriteOptions o;
-        o.durable = true;
-        Writer copy(o);
-        bool exists = false;
-        if (copy.create(dirfd, backup, old, 0600, exists) != WriteStatus::Written)
-            return WriteStatus::CannotCreate;
-    }
-    auto dropBackup = [&] {
-        Step();
-        ::unlinkat(dirfd, backup.c_str(), 0);
-    };
+    Backup backup;
+    if (!MakeBackup(dirfd, name, old, st, backup))
+        return WriteStatus::CannotCreate;
     Step();
     Fd out(::openat(dirfd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat now {};
     if (!out.ok() || ::fstat(out.get(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
-        dropBackup();
+        DropBackup(dirfd, backup);
         return WriteStatus::CannotCreate;
     }
     bool ok = WriteFull(out.get(), bytes, 0, Step);
@@ -472,12 +534,12 @@ WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const
         bool restored = WriteFull(out.get(), old, 0, Step) &&
                         ::ftruncate(out.get(), off_t(old.size())) == 0 && ::fsync(out.get()) == 0;
         if (restored)
-            dropBackup();
+            DropBackup(dirfd, backup);
         return WriteStatus::WriteFailed;
     }
     if (!out.close())
         return WriteStatus::WriteFailed;
-    dropBackup();
+    DropBackup(dirfd, backup);
     return WriteStatus::Written;
 }
 
@@ -558,7 +620,7 @@ void RemoveIfStaleTemporary(int dirfd, const char* name)
     }
 }
 
-bool ReplaceFileSafely(const std::string& path, std::string_view bytes)
+bool ReplaceFileSafely(const std::string& path, std::string_view bytes, WriteStatus* status)
 {
     std::string folder, name;
     SplitPath(path, folder, name);
@@ -568,8 +630,10 @@ bool ReplaceFileSafely(const std::string& path, std::string_view bytes)
     RemoveStaleTemporaries(f.fd());
     WriteOptions o;
     o.durable = true;
-    WriteStatus status = WriteFileAt(f.fd(), name, bytes, o);
-    return status == WriteStatus::Written || status == WriteStatus::Unchanged;
+    const WriteStatus result = WriteFileAt(f.fd(), name, bytes, o);
+    if (status)
+        *status = result;
+    return result == WriteStatus::Written || result == WriteStatus::Unchanged;
 }
 
 bool CopyFileSafely(const std::string& source, const std::string& destination)

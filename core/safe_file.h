@@ -2,7 +2,8 @@
 // background copy, every site file). A new or replaced file appears under its
 // name only once every byte is written; a file already holding the bytes is
 // left alone; the replaced file's owner, group, mode and extended attributes
-// are kept; a symbolic link stays and the file it names is written.
+// are kept; a symbolic link stays and the file it names is written (if the link
+// is the user's own or the folder owner's).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@ enum class WriteStatus {
     NotWritable,   // the file exists but its rights do not let this user write it
     Protected,     // the file is the one the caller must never write (the album file)
     WriteFailed,   // a write, flush or close failed (a full disk); the old file is whole
+    ForeignLink,   // a symbolic link of another user (not the folder's owner): not followed
 };
 
 // A file's identity, whatever path reaches it.
@@ -99,8 +101,9 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name);
 // Save's way: writes bytes to path whole and flushed to disk (WriteFileAt), first
 // clearing the folder of temporaries a killed run left. False on any failure,
 // also when the existing file's rights do not let the user write it; then the
-// old file is untouched. A file already holding the bytes is left alone.
-bool ReplaceFileSafely(const std::string& path, std::string_view bytes);
+// old file is untouched. A file already holding the bytes is left alone. The
+// writer's answer goes to status when one is given.
+bool ReplaceFileSafely(const std::string& path, std::string_view bytes, WriteStatus* status = nullptr);
 
 // Copies source over destination the same way, so the destination is either the
 // old file or a whole copy. Nothing happens when the two paths name one file.

@@ -50,6 +50,9 @@ namespace {
         throw AppError(
             (s ? s->T(TextId::AlbumFileOverwritten) : Text(TextId::AlbumFileOverwritten, LangEnglish)) + " " +
             path);
+    case WriteStatus::ForeignLink:
+        throw AppError(
+            TextWith(s ? s->T(TextId::ForeignLink) : Text(TextId::ForeignLink, LangEnglish), path));
     default:
         throw AppError("Cannot create file " + path);
     }

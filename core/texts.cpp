@@ -130,6 +130,8 @@ const char* const Texts[TextCount][2] = {
               "%1 was made on Windows: its paths were converted; Save writes them so."},
     /* 94 */ {"Прочитать как %1", "Read as %1"},
     /* 95 */ {"Разные исполнители", "Various Artists"},
+    /* 96 */ {"%1 — ссылка другого пользователя; по ней не переходили.",
+              "%1 is a link made by another user; it was not followed."},
 };
 
 std::string Text(TextId id, unsigned char lang)
@@ -165,5 +167,14 @@ bool RussianLocale(const std::string& localeName)
 }
 
 unsigned char LocaleLanguage() { return RussianLocale(DisplayLocale()) ? LangRussian : LangEnglish; }
+
+std::string TextWith(const std::string& text, const std::string& value)
+{
+    std::string out = text;
+    const std::size_t at = out.find("%1");
+    if (at != std::string::npos)
+        out.replace(at, 2, value);
+    return out;
+}
 
 }  // namespace musalbum

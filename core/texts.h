@@ -110,10 +110,11 @@ enum class TextId : int {
     WindowsAlbumPaths = 93,
     ReadAsCodePage = 94,  // %1: the code page
     VariousArtists = 95,  // the artist of an imported compilation
+    ForeignLink = 96,     // %1: the link's path
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 96;
+constexpr int TextCount = 97;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];
@@ -134,5 +135,8 @@ std::string DisplayLocale();
 bool RussianLocale(const std::string& localeName);
 // The interface language of the display locale: Russian or English.
 unsigned char LocaleLanguage();
+
+// The text with %1 replaced by value.
+std::string TextWith(const std::string& text, const std::string& value);
 
 }  // namespace musalbum

@@ -202,14 +202,15 @@ TEST(Kill, SaveAndWebAlbumKilledAtAnyStepLeaveWholeFiles)
     UseNamedTemporaries(false);
 }
 
-// Another user's file shared through its group is written in place: killed half
-// way, it may be cut, but then its whole copy lies beside it as NAME~.
+// Another user's file shared through its group, in a sticky folder, is written in
+// place: killed half way, it may be cut, but then its whole copy lies beside it as
+// NAME~, of the file's group and readable by it, so the file's owner can take it back.
 TEST(Kill, SharedFileWrittenInPlaceKeepsAWholeCopyUntilDone)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to make another user's file";
     TempDir dir;
-    fs::permissions(dir.path, fs::perms::all);
+    ASSERT_EQ(::chmod(dir.path.c_str(), 01777), 0);
     const std::string album = dir / "shared.mal";
     State old = Catalog("/m", 5, "old"), neu = Catalog("/m", 3, "new");
     SaveAlbumFile(old, album);
@@ -240,6 +241,21 @@ TEST(Kill, SharedFileWrittenInPlaceKeepsAWholeCopyUntilDone)
             ++cut;
             ASSERT_TRUE(fs::exists(album + "~"));
             EXPECT_EQ(ReadBytes(album + "~"), oldBytes);
+            struct stat backup {};
+            ASSERT_EQ(::stat((album + "~").c_str(), &backup), 0);
+            EXPECT_EQ(backup.st_gid, 4321u);
+            EXPECT_EQ(backup.st_mode & 07777, 0660u);
+            if (cut == 1) {  // the owner reads it back
+                const std::string copy = ReadBytes(album + "~");
+                EXPECT_EQ(InChild([&] {
+                              gid_t groups[] = {4321};
+                              if (::setgroups(1, groups) != 0 || ::setresgid(1234, 1234, 1234) != 0 ||
+                                  ::setresuid(1234, 1234, 1234) != 0)
+                                  return Skip;
+                              return ReadBytes(album + "~") == copy ? 0 : 1;
+                          }),
+                          0);
+            }
         }
         struct stat st {};
         ASSERT_EQ(::stat(album.c_str(), &st), 0);

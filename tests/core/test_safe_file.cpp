@@ -8,12 +8,15 @@
 #include "support/files.h"
 #include "support/processes.h"
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
 #include <liburing.h>
 #include <map>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -156,48 +159,184 @@ TEST(SafeFile, FilesTheUserMayNotWriteAreRefusedAndLeftAlone)
     }
 }
 
-// A file of another user that this user may write through its group: a new file
-// would be this user's, so it is written in place after a whole copy is kept.
-TEST(SafeFile, SharedFileOfAnotherUserKeepsItsOwnerAndItsInode)
+// Two users of a shared folder: A owns a file writable by their common group, B
+// saves it.
+constexpr uid_t OwnerA = 4001, SaverB = 4002;
+constexpr gid_t SharedGroup = 4000;
+
+// Runs body in a child as user uid (group uid, and the shared group besides).
+int AsUser(uid_t uid, const std::function<int()>& body)
+{
+    return InChild([&] {
+        gid_t groups[] = {SharedGroup};
+        if (::setgroups(1, groups) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            return Skip;
+        return body();
+    });
+}
+
+// In the saver's child, before every step of the writing: a backup, while there,
+// is whole, of the file's group and readable by it only; and no new byte reaches
+// the file unless the backup is there.
+struct BackupWatch {
+    std::string file, backup, old;
+    int seen = 0, wrong = 0;
+} g_watch;
+
+void WatchBackup()
+{
+    struct stat b {};
+    if (::stat(g_watch.backup.c_str(), &b) == 0) {
+        ++g_watch.seen;
+        if (b.st_gid != SharedGroup || (b.st_mode & 07777) != 0660 ||
+            ReadBytes(g_watch.backup) != g_watch.old)
+            ++g_watch.wrong;
+    } else if (ReadBytes(g_watch.file) != g_watch.old) {
+        ++g_watch.wrong;
+    }
+}
+
+// Another user's file shared through its group: where the folder lets the saver
+// replace it, a new file is renamed over it (the saver its owner, group and mode
+// kept); in a sticky folder it is written in place behind a backup readable by
+// the owner's group, which never replaces a file already there and is gone after.
+TEST(SafeFile, SharedFileOfAnotherUserIsReplacedOrWrittenBehindABackup)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to make another user's file";
-    TempDir dir;
-    fs::permissions(dir.path, fs::perms::all);
-    const std::string album = dir / "shared.mal";
-    const gid_t group = 4321;
-    State old = Catalog("/m", 4);
-    SaveAlbumFile(old, album);
-    ASSERT_EQ(::chown(album.c_str(), 1234, group), 0);
-    ASSERT_EQ(::chmod(album.c_str(), 0660), 0);
-    const ino_t inode = Stat(album).st_ino;
-    State shorter = Catalog("/m", 1, "shorter");
-    int code = InChild([&] {
-        if (!BecomeOtherUser(group))
-            return Skip;
-        SaveAlbumFile(shorter, album);
-        return 0;
-    });
-    if (code == Skip)
-        GTEST_SKIP() << "cannot become another user here";
-    ASSERT_EQ(code, 0);
-    EXPECT_EQ(ReadBytes(album), AlbumFileImage(shorter));  // cut to the new size
-    struct stat st = Stat(album);
-    EXPECT_EQ(st.st_uid, 1234u);
-    EXPECT_EQ(st.st_gid, group);
-    EXPECT_EQ(st.st_mode & 07777, 0660u);
-    EXPECT_EQ(st.st_ino, inode);
-    EXPECT_EQ(Entries(dir.path).size(), 1u) << "the safety copy is removed once the file is whole";
+        GTEST_SKIP() << "needs root to play two users";
+    struct Case {
+        const char* what;
+        mode_t folder;
+        bool foreignBackup;  // A's own read-only album.mal~ lies there
+        bool inPlace;
+    } cases[] = {
+        {"folder B may write", 0777, false, false},
+        {"folder B may write, A's album.mal~ there", 0777, true, false},
+        {"sticky folder", 01777, false, true},
+        {"sticky folder, A's album.mal~ there", 01777, true, true},
+    };
+    State old = Catalog("/m", 4), neu = Catalog("/m", 1, "shorter");
+    const std::string newBytes = AlbumFileImage(neu), foreign = "A's own copy";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path.c_str(), c.folder), 0);
+        const std::string album = dir / "album.mal", mine = dir / "album.mal~";
+        SaveAlbumFile(old, album);
+        ASSERT_EQ(::chown(album.c_str(), OwnerA, SharedGroup), 0);
+        ASSERT_EQ(::chmod(album.c_str(), 0664), 0);
+        const bool xattr = ::setxattr(album.c_str(), "user.origin", "cd rip", 6, 0) == 0;
+        if (c.foreignBackup) {
+            WriteBytes(mine, foreign);
+            ASSERT_EQ(::chown(mine.c_str(), OwnerA, OwnerA), 0);
+            ASSERT_EQ(::chmod(mine.c_str(), 0444), 0);
+        }
+        const ino_t inode = Stat(album).st_ino;
+        g_watch = {album, c.foreignBackup ? dir / "album.mal~1~" : mine, ReadBytes(album)};
+        const int code = AsUser(SaverB, [&] {
+            SetWriteStepHook(WatchBackup);
+            SaveAlbumFile(neu, album);
+            SetWriteStepHook(nullptr);
+            return g_watch.wrong ? 2 : g_watch.seen ? 1 : 0;
+        });
+        if (code == Skip)
+            GTEST_SKIP() << "cannot become another user here";
+        EXPECT_EQ(code, c.inPlace ? 1 : 0) << "1: a right backup seen, 0: none, 2: a wrong one";
+        EXPECT_EQ(ReadBytes(album), newBytes);
+        struct stat st = Stat(album);
+        EXPECT_EQ(st.st_uid, c.inPlace ? OwnerA : SaverB);
+        EXPECT_EQ(st.st_gid, SharedGroup);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+        EXPECT_EQ(st.st_ino == inode, c.inPlace);
+        if (xattr) {
+            char value[16] = {};
+            EXPECT_EQ(::getxattr(album.c_str(), "user.origin", value, sizeof value), 6);
+        }
+        std::map<std::string, std::string> expected = {{"album.mal", newBytes}};
+        if (c.foreignBackup)
+            expected["album.mal~"] = foreign;
+        EXPECT_EQ(Entries(dir.path), expected) << "only the backup this run made is removed";
+        if (c.foreignBackup) {
+            EXPECT_EQ(Stat(mine).st_uid, OwnerA);
+            EXPECT_EQ(Stat(mine).st_mode & 07777, 0444u);
+        }
 
-    // Where no safety copy can be made beside it, nothing is written.
-    fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    code = InChild([&] {
-        if (!BecomeOtherUser(group))
-            return Skip;
-        return ErrorOf([&] { SaveAlbumFile(old, album); }) == old.T(TextId::FileError) ? 0 : 1;
-    });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadBytes(album), AlbumFileImage(shorter));
+        // Where no backup can be made beside it, nothing is written.
+        ASSERT_EQ(::chown(album.c_str(), OwnerA, SharedGroup), 0);
+        ASSERT_EQ(::chmod(dir.path.c_str(), 01711), 0);
+        EXPECT_EQ(AsUser(SaverB,
+                         [&] {
+                             return ErrorOf([&] { SaveAlbumFile(old, album); }) == old.T(TextId::FileError)
+                                        ? 0
+                                        : 1;
+                         }),
+                  0);
+        EXPECT_EQ(ReadBytes(album), newBytes);
+    }
+}
+
+// In a shared sticky folder the writer follows a link only when it is the
+// saver's own or the folder owner's: another user's link planted there, to a
+// private file or to a file not yet made, is refused with a message naming it.
+TEST(SafeFile, LinksOfAnotherUserAreNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play two users";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
+    const std::string shared = dir / "shared", home = dir / "b";
+    fs::create_directory(shared);
+    fs::create_directory(home);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chown(home.c_str(), SaverB, SaverB), 0);
+    ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+    const std::string secret = home + "/private.txt";
+    WriteBytes(secret, "B's secret");
+    ASSERT_EQ(::chown(secret.c_str(), SaverB, SaverB), 0);
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    struct Link {
+        const char* name;
+        uid_t owner;
+        std::string target;
+    } links[] = {
+        {"list.htm", OwnerA, secret},
+        {"music.mal", OwnerA, home + "/.profile"},
+        {"own.mal", SaverB, home + "/own.mal"},
+        {"folder owner's.mal", 0, home + "/root.mal"},
+    };
+    for (const Link& l : links) {
+        const std::string path = shared + "/" + l.name;
+        ASSERT_EQ(::symlink(l.target.c_str(), path.c_str()), 0);
+        ASSERT_EQ(::lchown(path.c_str(), l.owner, l.owner), 0);
+    }
+    for (unsigned char lang : {LangEnglish, LangRussian}) {
+        State s = Catalog(shared, 2);
+        s.LangIndex = lang;
+        const std::string refused = s.T(TextId::ForeignLink);
+        const int code = AsUser(SaverB, [&] {
+            int wrong = 0;
+            const std::string build = ErrorOf([&] { WriteWebAlbum(s, shared + "/index.htm"); });
+            if (build != TextWith(refused, shared + "/list.htm"))
+                wrong |= 1, std::fprintf(stderr, "build: %s\n", build.c_str());
+            const std::string save = ErrorOf([&] { SaveAlbumFile(s, shared + "/music.mal"); });
+            if (save != TextWith(refused, shared + "/music.mal"))
+                wrong |= 2, std::fprintf(stderr, "save: %s\n", save.c_str());
+            // The saver's own link and the folder owner's are followed.
+            for (const char* name : {"own.mal", "folder owner's.mal"})
+                if (!ErrorOf([&] { SaveAlbumFile(s, shared + "/" + name); }).empty())
+                    wrong |= 4;
+            return wrong;
+        });
+        if (code == Skip)
+            GTEST_SKIP() << "cannot become another user here";
+        EXPECT_EQ(code, 0) << "1: the build, 2: the save, 4: an own link";
+        EXPECT_EQ(ReadBytes(secret), "B's secret");
+        EXPECT_FALSE(fs::exists(home + "/.profile"));
+        EXPECT_EQ(ReadBytes(home + "/own.mal"), AlbumFileImage(s));
+        EXPECT_EQ(ReadBytes(home + "/root.mal"), AlbumFileImage(s));
+        for (const Link& l : links)
+            EXPECT_TRUE(fs::is_symlink(shared + "/" + l.name)) << l.name;
+    }
 }
 
 TEST(SafeFile, SymbolicLinksStayAndWhatTheyNameIsWritten)
@@ -501,6 +640,8 @@ TEST(SafeFile, BatchedLookMarksOnlyFilesWriteLeavesAlone)
 {
     TempDir dir;
     const std::string page = "<html>\r\nthe page\r\n</html>\r\n", big(300 * 1024, 'x');
+    std::string huge(2500 * 1024, 'h'), hugeLast = huge;  // compared in more than one block
+    hugeLast.back() = 'i';
     const std::string album = dir / "album.mal";
     WriteBytes(album, page);
     WriteOptions options;
@@ -535,6 +676,8 @@ TEST(SafeFile, BatchedLookMarksOnlyFilesWriteLeavesAlone)
         {"album.htm", page, [&](const std::string& path) { fs::create_hard_link(album, path); }, false,
          WriteStatus::Protected},
         {"big.htm", big, holds(big), false, WriteStatus::Unchanged},
+        {"huge.htm", huge, holds(huge), false, WriteStatus::Unchanged},
+        {"hugelast.htm", huge, holds(hugeLast), false, WriteStatus::Written},
     };
     // More than one batch of the same kind, so that a batch's slots are used again.
     for (std::size_t k = 0; k < 2 * UnchangedFinder::Batch + 5; ++k)
@@ -571,4 +714,40 @@ TEST(SafeFile, BatchedLookMarksOnlyFilesWriteLeavesAlone)
                 fs::remove_all(e.path());
     }
     UseBatchedLook(true);
+}
+
+// Another process cuts a large file and writes it back while the writer compares
+// it with what it would write: the compare sees a file that differs (and writes
+// it anew), it never dies of a page that vanished under it.
+TEST(SafeFile, LargeFileCutWhileComparedIsNoCrash)
+{
+    TempDir dir;
+    std::string bytes(3 << 20, '\0');
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        bytes[k] = char('a' + k % 23);
+    const std::string path = dir / "list.htm";
+    WriteBytes(path, bytes);
+    const int code = InChild([&] {
+        const pid_t cutter = ::fork();
+        if (cutter == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // Cut to half, write the half back, leave it whole a moment; again.
+            for (unsigned k = 0;; ++k) {
+                const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                if (fd >= 0 && ::ftruncate(fd, off_t(bytes.size() / 2)) == 0)
+                    (void)!::pwrite(fd, bytes.data() + bytes.size() / 2, bytes.size() / 2,
+                                    off_t(bytes.size() / 2));
+                ::close(fd);
+                ::usleep(k % 7 * 100);
+            }
+        }
+        Folder folder(dir.path.string());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (std::chrono::steady_clock::now() < end)
+            WriteFileAt(folder.fd(), "list.htm", bytes, WriteOptions{});
+        ::kill(cutter, SIGKILL);
+        ::waitpid(cutter, nullptr, 0);
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << (code == 128 + SIGBUS ? "killed by SIGBUS" : "");
 }
