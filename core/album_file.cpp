@@ -416,14 +416,7 @@ std::uint64_t SongsFingerprint(const State& s)
     return h;
 }
 
-std::string WithName(const State& s, TextId id)
-{
-    std::string text = s.T(id);
-    std::size_t at = text.find("%1");
-    if (at != std::string::npos)
-        text.replace(at, 2, FileNameOnly(s.AlbumFileName));
-    return text;
-}
+std::string WithName(const State& s, TextId id) { return TextWith(s.T(id), {FileNameOnly(s.AlbumFileName)}); }
 
 }  // namespace
 
@@ -648,7 +641,7 @@ void SaveAlbumFile(State& s, const std::string& path)
 {
     WriteStatus status = WriteStatus::CannotCreate;
     if (!ReplaceFileSafely(path, AlbumFileImage(s), &status))
-        throw AppError(status == WriteStatus::ForeignLink ? TextWith(s.T(TextId::ForeignLink), path)
+        throw AppError(status == WriteStatus::ForeignLink ? TextWith(s.T(TextId::ForeignLink), {path})
                                                           : s.T(TextId::FileError));
     s.FileVersion = AlbumFileVersion;
     if (DropsNewerSettings(s))

@@ -258,10 +258,9 @@ std::vector<std::optional<std::string>> FolderAlbumArtists(const std::vector<Tra
             same = same && artist == first;
             sameMain = sameMain && MainArtist(artist) == firstMain;
         }
-        const std::string artist = flag       ? variousArtists
-                                   : same     ? first
-                                   : sameMain ? std::string(firstMain)
-                                              : variousArtists;
+        // The flag says "compilation" only of tracks whose artists differ: a
+        // flagged album of one artist (a best-of) stays that artist's.
+        const std::string artist = same ? first : !flag && sameMain ? std::string(firstMain) : variousArtists;
         for (std::size_t i : members)
             out[i] = artist;
     }

@@ -52,7 +52,7 @@ namespace {
             path);
     case WriteStatus::ForeignLink:
         throw AppError(
-            TextWith(s ? s->T(TextId::ForeignLink) : Text(TextId::ForeignLink, LangEnglish), path));
+            TextWith(s ? s->T(TextId::ForeignLink) : Text(TextId::ForeignLink, LangEnglish), {path}));
     default:
         throw AppError("Cannot create file " + path);
     }

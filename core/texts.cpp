@@ -168,12 +168,20 @@ bool RussianLocale(const std::string& localeName)
 
 unsigned char LocaleLanguage() { return RussianLocale(DisplayLocale()) ? LangRussian : LangEnglish; }
 
-std::string TextWith(const std::string& text, const std::string& value)
+std::string TextWith(std::string_view text, std::initializer_list<std::string_view> values)
 {
-    std::string out = text;
-    const std::size_t at = out.find("%1");
-    if (at != std::string::npos)
-        out.replace(at, 2, value);
+    // One pass over the text, so a value holding "%2" is never filled in itself.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t k = i + 1 < text.size() ? std::size_t(text[i + 1] - '1') : values.size();
+        if (text[i] == '%' && k < values.size()) {
+            out += values.begin()[k];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
     return out;
 }
 

@@ -1,6 +1,8 @@
 // The interface text table (Russian and English) and the language detection.
 #pragma once
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace musalbum {
@@ -136,7 +138,7 @@ bool RussianLocale(const std::string& localeName);
 // The interface language of the display locale: Russian or English.
 unsigned char LocaleLanguage();
 
-// The text with %1 replaced by value.
-std::string TextWith(const std::string& text, const std::string& value);
+// The text with %1, %2, ... replaced by the values.
+std::string TextWith(std::string_view text, std::initializer_list<std::string_view> values);
 
 }  // namespace musalbum

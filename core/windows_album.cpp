@@ -267,35 +267,19 @@ WindowsConversion ConvertWindowsAlbum(AlbumFileContents& c, CodePage forced,
     return done;
 }
 
-namespace {
-
-std::string Fill(std::string text, std::initializer_list<std::string> values)
-{
-    int n = 1;
-    for (const std::string& v : values) {
-        const std::string mark = "%" + std::to_string(n++);
-        std::size_t at = text.find(mark);
-        if (at != std::string::npos)
-            text.replace(at, mark.size(), v);
-    }
-    return text;
-}
-
-}  // namespace
-
 std::string WindowsAlbumNote(const State& s)
 {
     const std::string name = FileNameOnly(s.AlbumFileName);
     if (s.ReadCodePage != CodePage::None)
-        return Fill(s.T(TextId::WindowsAlbumDecoded), {name, CodePageName(s.ReadCodePage)});
+        return TextWith(s.T(TextId::WindowsAlbumDecoded), {name, CodePageName(s.ReadCodePage)});
     if (s.WindowsPathsConverted)
-        return Fill(s.T(TextId::WindowsAlbumPaths), {name});
+        return TextWith(s.T(TextId::WindowsAlbumPaths), {name});
     return std::string();
 }
 
 std::string ReadAsText(const State& s, CodePage page)
 {
-    return Fill(s.T(TextId::ReadAsCodePage), {CodePageName(page)});
+    return TextWith(s.T(TextId::ReadAsCodePage), {CodePageName(page)});
 }
 
 }  // namespace musalbum

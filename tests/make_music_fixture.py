@@ -202,9 +202,14 @@ def main():
     song("Band/Together/3.mp3", comp, artist="Band", album="Together", title="End", tracknumber="3")
     song("Mixtape/a.ogg", comp, artist="Ogg One", album="Mixtape", title="A", tracknumber="1")
     song("Mixtape/b.opus", comp, artist="Opus Two", album="Mixtape", title="B", tracknumber="2")
+    # A guest's track alone keeps the album its main artist's; with the flag it is a compilation.
     for ext in ("mp3", "m4a", "ogg", "opus"):
         song("Flagged/%s.%s" % (ext, ext), comp, artist="Solo", album="Flagged " + ext, title=ext,
-             compilation="1")
+             tracknumber="1", compilation="1")
+        song("Flagged/%s-2.%s" % (ext, ext), comp, artist="Solo feat. Guest", album="Flagged " + ext,
+             title=ext + " 2", tracknumber="2", compilation="1")
+    song("Best of Solo/1.flac", comp, artist="Solo", album="Best of Solo", title="One", tracknumber="1",
+         compilation="1")
 
     # Pictures of 700 KB in the tags of MP3, FLAC and Ogg files.
     large_picture = os.path.join(out, "large.jpg")

@@ -255,7 +255,8 @@ TEST(ImportRules, MergingAndImportingTwice)
 }
 
 // Tracks of one folder with one album tag and no album-artist tag stay one
-// album: under their artist, the one before a guest's part, else "Various".
+// album: under their artist, the one before a guest's part (unless flagged as
+// a compilation), else "Various".
 TEST(ImportRules, FolderAlbumsKeepCompilationsAndGuestsTogether)
 {
     struct Case {
@@ -283,8 +284,12 @@ TEST(ImportRules, FolderAlbumsKeepCompilationsAndGuestsTogether)
          {Track("m/a.mp3", "A", "Mix", "X"), Track("m/b.mp3", "B", "Mix", "Y")},
          {"Various | Mix [] | A - X=m/a.mp3@A B - Y=m/b.mp3@B"}},
         {"flagged, one artist",
-         {flagged(Track("s/a.mp3", "Solo", "Live", "X"))},
-         {"Various | Live [] | Solo - X=s/a.mp3@Solo"}},
+         {flagged(Track("s/a.mp3", "Solo", "Live", "X")), flagged(Track("s/b.mp3", "Solo", "Live", "Y"))},
+         {"Solo | Live [] | X=s/a.mp3 Y=s/b.mp3"}},
+        {"flagged, one artist and a guest",
+         {flagged(Track("f/1.mp3", "Band", "Duets", "A", "", "1")),
+          flagged(Track("f/2.mp3", "Band feat. Guest", "Duets", "B", "", "2"))},
+         {"Various | Duets [] | Band - A=f/1.mp3@Band Band feat. Guest - B=f/2.mp3@Band feat. Guest"}},
         {"a guest on one track",
          {Track("b/1.mp3", "Band", "Together", "Start", "", "1"),
           Track("b/2.mp3", "Band Feat. Guest", "Together", "Duet", "", "2"),

@@ -316,10 +316,10 @@ TEST(SafeFile, LinksOfAnotherUserAreNotFollowed)
         const int code = AsUser(SaverB, [&] {
             int wrong = 0;
             const std::string build = ErrorOf([&] { WriteWebAlbum(s, shared + "/index.htm"); });
-            if (build != TextWith(refused, shared + "/list.htm"))
+            if (build != TextWith(refused, {shared + "/list.htm"}))
                 wrong |= 1, std::fprintf(stderr, "build: %s\n", build.c_str());
             const std::string save = ErrorOf([&] { SaveAlbumFile(s, shared + "/music.mal"); });
-            if (save != TextWith(refused, shared + "/music.mal"))
+            if (save != TextWith(refused, {shared + "/music.mal"}))
                 wrong |= 2, std::fprintf(stderr, "save: %s\n", save.c_str());
             // The saver's own link and the folder owner's are followed.
             for (const char* name : {"own.mal", "folder owner's.mal"})

@@ -91,6 +91,14 @@ TEST(Texts, CapacityMessageNamesTheLimit)
         EXPECT_NE(Text(TextId::Capacity, lang).find("201"), std::string::npos);
 }
 
+// Values are put in once: a file name holding "%2" stays as it is.
+TEST(Texts, PlaceholdersAreFilledInOnePass)
+{
+    EXPECT_EQ(TextWith("%1 was read as %2.", {"a%2b.mal", "Windows-1251"}),
+              "a%2b.mal was read as Windows-1251.");
+    EXPECT_EQ(TextWith("100% of %1, %3", {"x"}), "100% of x, %3");
+}
+
 TEST(ErrorBox, PeriodIsAddedAfterCharactersAbovePeriod)
 {
     struct Case {

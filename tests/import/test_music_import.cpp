@@ -571,12 +571,17 @@ TEST(ImportTool, CompilationsAndGuestsStayOneAlbum)
         (std::vector<std::string>{
             "Band | Together [] | Start=Band/Together/1.mp3 Band feat. Guest - Duet=Band/Together/2.mp3 "
             "End=Band/Together/3.mp3",
+            "Solo | Best of Solo [] | One=Best of Solo/1.flac",
             "Various Artists | Best of 80s [] | Alpha - Hit 1=Best of 80s/01.flac Bravo - Hit 2=Best of "
             "80s/02.flac Charlie - Hit 3=Best of 80s/03.flac Delta - Hit 4=Best of 80s/04.flac",
-            "Various Artists | Flagged m4a [] | Solo - m4a=Flagged/m4a.m4a",
-            "Various Artists | Flagged mp3 [] | Solo - mp3=Flagged/mp3.mp3",
-            "Various Artists | Flagged ogg [] | Solo - ogg=Flagged/ogg.ogg",
-            "Various Artists | Flagged opus [] | Solo - opus=Flagged/opus.opus",
+            "Various Artists | Flagged m4a [] | Solo - m4a=Flagged/m4a.m4a Solo feat. Guest - m4a "
+            "2=Flagged/m4a-2.m4a",
+            "Various Artists | Flagged mp3 [] | Solo - mp3=Flagged/mp3.mp3 Solo feat. Guest - mp3 "
+            "2=Flagged/mp3-2.mp3",
+            "Various Artists | Flagged ogg [] | Solo - ogg=Flagged/ogg.ogg Solo feat. Guest - ogg "
+            "2=Flagged/ogg-2.ogg",
+            "Various Artists | Flagged opus [] | Solo - opus=Flagged/opus.opus Solo feat. Guest - opus "
+            "2=Flagged/opus-2.opus",
             "Various Artists | Mixtape [] | Ogg One - A=Mixtape/a.ogg Opus Two - B=Mixtape/b.opus",
         }));
     const std::string bytes = ReadBytes(file);
@@ -592,7 +597,7 @@ TEST(ImportTool, CompilationsAndGuestsStayOneAlbum)
               Crlf({"#EXTM3U", "#PLAYLIST:Band - Together", "#EXTINF:0,Band - Start", "Band/Together/1.mp3",
                     "#EXTINF:0,Band feat. Guest - Duet", "Band/Together/2.mp3", "#EXTINF:0,Band - End",
                     "Band/Together/3.mp3"}));
-    const std::string best = ReadBytes(music + "/tracks1_0.m3u8");
+    const std::string best = ReadBytes(music + "/tracks2_0.m3u8");
     EXPECT_NE(best.find("#PLAYLIST:Various Artists - Best of 80s\r\n#EXTINF:0,Alpha - Hit 1\r\n"),
               std::string::npos)
         << best;
