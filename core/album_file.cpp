@@ -325,8 +325,10 @@ void PutFlag(std::string& out, std::uint32_t tag, bool on)
     out.push_back(1);
 }
 
-// The durations entry; nothing when no song of the catalog has a known duration.
-void PutDurations(std::string& out, const State& s)
+// Records of artist, album, n and the first n songs' values, for the songs up
+// to the last one that has a value (has); nothing when no song has one.
+template <typename Has, typename Put>
+void PutSongRecords(std::string& out, const State& s, std::uint32_t tag, Has has, Put put)
 {
     std::string records;
     const std::size_t artists = s.ArtistCount <= 0 ? 0 : std::min<std::size_t>(std::size_t(s.ArtistCount), s.Artists.size());
@@ -335,9 +337,9 @@ void PutDurations(std::string& out, const State& s)
         for (std::size_t b = 0; b < artist.AlbumCount && b < artist.Albums.size(); ++b) {
             const TAlbum& album = artist.Albums[b];
             std::size_t songs = std::min<std::size_t>(album.SongCount, album.Songs.size());
-            std::size_t n = 0;  // up to the last known duration
+            std::size_t n = 0;
             for (std::size_t k = 0; k < songs; ++k)
-                if (album.Songs[k].DurationMs >= 0)
+                if (has(album.Songs[k]))
                     n = k + 1;
             if (n == 0)
                 continue;
@@ -345,48 +347,32 @@ void PutDurations(std::string& out, const State& s)
             PutI32(records, static_cast<std::int32_t>(b));
             PutI32(records, static_cast<std::int32_t>(n));
             for (std::size_t k = 0; k < n; ++k)
-                PutI32(records, std::max(album.Songs[k].DurationMs, UnknownDuration));
+                put(records, album.Songs[k]);
         }
     }
     if (records.empty())
         return;
-    PutEntryHeader(out, DurationsTag, records.size());
+    PutEntryHeader(out, tag, records.size());
     out += records;
+}
+
+// The durations entry; nothing when no song of the catalog has a known duration.
+void PutDurations(std::string& out, const State& s)
+{
+    PutSongRecords(
+        out, s, DurationsTag, [](const TSong& song) { return song.DurationMs >= 0; },
+        [](std::string& records, const TSong& song) {
+            PutI32(records, std::max(song.DurationMs, UnknownDuration));
+        });
 }
 
 // The songs' own artists; nothing when no song of the catalog has one.
 void PutSongArtists(std::string& out, const State& s)
 {
-    std::string records;
-    const std::size_t artists =
-        s.ArtistCount <= 0 ? 0 : std::min<std::size_t>(std::size_t(s.ArtistCount), s.Artists.size());
-    for (std::size_t a = 0; a < artists; ++a) {
-        const TArtist& artist = s.Artists[a];
-        for (std::size_t b = 0; b < artist.AlbumCount && b < artist.Albums.size(); ++b) {
-            const TAlbum& album = artist.Albums[b];
-            std::size_t songs = std::min<std::size_t>(album.SongCount, album.Songs.size());
-            std::size_t n = 0;  // up to the last song with an artist of its own
-            for (std::size_t k = 0; k < songs; ++k)
-                if (!album.Songs[k].Artist.empty())
-                    n = k + 1;
-            if (n == 0)
-                continue;
-            PutI32(records, static_cast<std::int32_t>(a));
-            PutI32(records, static_cast<std::int32_t>(b));
-            PutI32(records, static_cast<std::int32_t>(n));
-            for (std::size_t k = 0; k < n; ++k)
-                WriteText(records, album.Songs[k].Artist);
-        }
-    }
-    if (records.empty())
-        return;
-    PutEntryHeader(out, SongArtistsTag, records.size());
-    out += records;
+    PutSongRecords(
+        out, s, SongArtistsTag, [](const TSong& song) { return !song.Artist.empty(); },
+        [](std::string& records, const TSong& song) { WriteText(records, song.Artist); });
 }
-
-}  // namespace
-
-namespace {
 
 // The songs' files in their places, as a 64-bit FNV-1a hash of the counts and names.
 std::uint64_t SongsFingerprint(const State& s)
