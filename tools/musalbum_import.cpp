@@ -98,16 +98,22 @@ int main(int argc, char** argv)
         }
         ImportReport report;
         ImportMusic(s, AlbumFolder(s, cwd), AbsoluteAlbumDir(folder, cwd), options, report);
-        for (const std::string& line : ImportSummaryLines(report, lang))
-            PrintLine(stdout, line);
-        std::fflush(stdout);
+        const auto printSummary = [&] {
+            for (const std::string& line : ImportSummaryLines(report, lang))
+                PrintLine(stdout, line);
+            std::fflush(stdout);
+        };
         for (const std::string& line : SkippedFileLines(report, lang))
             PrintLine(stderr, line);
         // As Save: an empty catalog is not written.
-        if (s.ArtistCount <= 0)
+        if (s.ArtistCount <= 0) {
+            printSummary();
             throw AppError(s.T(TextId::NotEnoughData));
+        }
         const std::string dropped = NewerSettingsDroppedNote(s);
+        // What was added is told once it is saved, never before a Save that fails.
         SaveAlbumFile(s, albumFile);
+        printSummary();
         if (!dropped.empty())
             PrintLine(stderr, dropped);
     } catch (const std::exception& e) {

@@ -692,6 +692,10 @@ TEST(ImportTool, FailuresLeaveTheAlbumFile)
     State elsewhere = Fresh(empty);
     AppendArtist(elsewhere, "Someone");
     WriteBytes(other, AlbumFileImage(elsewhere));
+    // Another user's link where the album file would go: not followed, nothing said added.
+    std::string planted = dir / "planted.mal";
+    fs::create_symlink(dir / "victim.mal", planted);
+    const bool asRoot = ::geteuid() == 0 && ::lchown(planted.c_str(), 4001, 4001) == 0;
 
     struct Case {
         std::string command;
@@ -703,20 +707,31 @@ TEST(ImportTool, FailuresLeaveTheAlbumFile)
         {Import(empty, dir / "new.mal"), dir / "new.mal", "Not enough data!\n", 1},
         {Import(Music, damaged), damaged, "File error!\n", 1},
         {Import(Music, other), other, "Place this file into the album directory! " + empty + ".\n", 1},
-        {Import(Music, other, " --lang ru"), other, "Все файлы и папки должны быть внутри альбома! " + empty + ".\n", 1},
-        {Import(dir / "missing", dir / "new.mal"), dir / "new.mal", "Can't open directory:" + (dir / "missing") + ".\n", 1},
+        {Import(Music, other, " --lang ru"), other,
+         "Все файлы и папки должны быть внутри альбома! " + empty + ".\n", 1},
+        {Import(dir / "missing", dir / "new.mal"), dir / "new.mal",
+         "Can't open directory:" + (dir / "missing") + ".\n", 1},
         {Import(Music, dir / "new.mal", " --lang de"), dir / "new.mal", "usage", 2},
         {std::string(MUSALBUM_IMPORT_TOOL) + " " + Quote(Music), dir / "new.mal", "usage", 2},
+        {Import(Music, planted), dir / "victim.mal",
+         planted + " is a link made by another user; it was not followed.\n", 1},
     };
     for (const Case& c : cases) {
+        if (c.file == dir / "victim.mal" && !asRoot)
+            continue;  // only root can give the link to another user
         bool existed = fs::exists(c.file);
         std::string bytes = existed ? ReadBytes(c.file) : std::string();
         ToolRun r = RunTool(c.command, dir);
         EXPECT_EQ(r.status, c.status) << c.command;
+        if (c.err != "Not enough data!\n")
+            EXPECT_EQ(r.out, "") << c.command;
         if (c.status == 2) {
             EXPECT_EQ(r.err.rfind("Usage: musalbum-import", 0), 0u) << r.err;
         } else {
-            EXPECT_EQ(r.err, c.err) << c.command;
+            // The message closes the output, after the files skipped.
+            EXPECT_TRUE(r.err == c.err || (c.file == dir / "victim.mal" && r.err.ends_with("\n" + c.err)))
+                << c.command << "\n"
+                << r.err;
         }
         EXPECT_EQ(fs::exists(c.file), existed) << c.command;
         if (existed) {
