@@ -61,11 +61,7 @@ std::optional<std::string> Below(const std::string& base, const std::string& pat
 }
 
 // True when folder a (below the album directory) is b or one of b's ancestors.
-bool IsSelfOrAncestor(const std::string& a, const std::string& b)
-{
-    return a.empty() || a == b ||
-           (b.size() > a.size() && b.compare(0, a.size(), a) == 0 && b[a.size()] == '/');
-}
+bool IsSelfOrAncestor(const std::string& a, const std::string& b) { return a.empty() || Below(a, b); }
 
 // The music files and cover pictures below the album directory, in byte order.
 // A folder link is followed only into the album directory's real path, never
@@ -237,17 +233,6 @@ bool WriteNewCover(const std::string& path, const std::string& bytes, const std:
     return WriteFileAt(f.fd(), name, bytes, o) == WriteStatus::Written;
 }
 
-std::string Format(std::string text, const std::vector<std::string>& values)
-{
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        std::string mark = "%" + std::to_string(i + 1);
-        std::size_t p = text.find(mark);
-        if (p != std::string::npos)
-            text.replace(p, mark.size(), values[i]);
-    }
-    return text;
-}
-
 // The name of songs without an artist, or of a compilation's: an artist already
 // named so in either language keeps them, so that switching the language does
 // not split them.
@@ -354,14 +339,15 @@ bool ImportMusic(State& s, const std::string& albumFolder, const std::string& im
 std::vector<std::string> ImportSummaryLines(const ImportReport& r, unsigned char lang)
 {
     std::vector<std::string> lines;
-    lines.push_back(Format(Text(TextId::ImportAdded, lang), {std::to_string(r.ArtistsAdded), std::to_string(r.AlbumsAdded),
-                                            std::to_string(r.SongsAdded)}));
+    lines.push_back(TextWith(
+        Text(TextId::ImportAdded, lang),
+        {std::to_string(r.ArtistsAdded), std::to_string(r.AlbumsAdded), std::to_string(r.SongsAdded)}));
     if (r.SongsPresent > 0)
-        lines.push_back(Format(Text(TextId::ImportPresent, lang), {std::to_string(r.SongsPresent)}));
+        lines.push_back(TextWith(Text(TextId::ImportPresent, lang), {std::to_string(r.SongsPresent)}));
     if (!r.CoversWritten.empty())
-        lines.push_back(Format(Text(TextId::ImportCovers, lang), {std::to_string(r.CoversWritten.size())}));
+        lines.push_back(TextWith(Text(TextId::ImportCovers, lang), {std::to_string(r.CoversWritten.size())}));
     if (!r.Skipped.empty())
-        lines.push_back(Format(Text(TextId::ImportSkipped, lang), {std::to_string(r.Skipped.size())}));
+        lines.push_back(TextWith(Text(TextId::ImportSkipped, lang), {std::to_string(r.Skipped.size())}));
     return lines;
 }
 

@@ -194,14 +194,6 @@ const Page Pages[] = {
 
 const Page& PageOf(Program program) { return Pages[static_cast<int>(program)]; }
 
-std::string Replace1(std::string text, const std::string& value)
-{
-    std::size_t at = text.find("%1");
-    if (at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
-}
-
 // Characters, not bytes: the texts are UTF-8.
 std::size_t Width(const std::string& s)
 {
@@ -362,7 +354,7 @@ std::string WrongUsageText(Program program, unsigned char lang)
 {
     const Page& page = PageOf(program);
     return std::string(Usage.help.In(lang)) + " " + page.name + " " + page.synopsis.In(lang) + "\n" +
-           Replace1(MoreHelp.In(lang), page.name) + "\n";
+           TextWith(MoreHelp.In(lang), {page.name}) + "\n";
 }
 
 std::string VersionText(Program program, const std::string& version)
