@@ -40,22 +40,23 @@ int FolderListing::fd() const { return m_dir ? ::dirfd(m_dir) : -1; }
 
 dirent* FolderListing::next() { return m_dir ? ::readdir(m_dir) : nullptr; }
 
-bool ReadFull(int fd, void* to, std::size_t size, off_t at)
+std::size_t ReadUpTo(int fd, void* to, std::size_t size, off_t at)
 {
     auto* p = static_cast<char*>(to);
-    while (size > 0) {
-        ssize_t n = at < 0 ? ::read(fd, p, size) : ::pread(fd, p, size, at);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n =
+            at < 0 ? ::read(fd, p + done, size - done) : ::pread(fd, p + done, size - done, at + off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
-        p += n;
-        if (at >= 0)
-            at += n;
-        size -= static_cast<std::size_t>(n);
+            break;
+        done += static_cast<std::size_t>(n);
     }
-    return true;
+    return done;
 }
+
+bool ReadFull(int fd, void* to, std::size_t size, off_t at) { return ReadUpTo(fd, to, size, at) == size; }
 
 ssize_t ReadSome(int fd, void* to, std::size_t size)
 {

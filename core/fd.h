@@ -62,6 +62,8 @@ using BeforeWrite = void (*)();
 // Reads size bytes at offset at (at < 0: from the file position); false at an
 // error or when the file ends first.
 bool ReadFull(int fd, void* to, std::size_t size, off_t at = -1);
+// The same, fewer bytes only at the end of the file or an error: the byte count.
+std::size_t ReadUpTo(int fd, void* to, std::size_t size, off_t at = -1);
 // One read of at most size bytes, retried when interrupted: the byte count, 0
 // at the end, -1 at an error.
 ssize_t ReadSome(int fd, void* to, std::size_t size);

@@ -52,14 +52,11 @@ bool HoldsBytes(int fd, std::string_view bytes)
     const std::size_t want = std::min(bytes.size(), Block);
     if (buffer.size() < want)
         buffer.resize(std::max<std::size_t>(want, 64 * 1024));
-    for (std::size_t at = 0; at < bytes.size();) {
+    for (std::size_t at = 0; at < bytes.size(); at += Block) {
         const std::size_t part = std::min(bytes.size() - at, Block);
-        ssize_t n = ::pread(fd, buffer.data(), part, off_t(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || std::memcmp(buffer.data(), bytes.data() + at, std::size_t(n)) != 0)
+        if (ReadUpTo(fd, buffer.data(), part, off_t(at)) != part ||
+            std::memcmp(buffer.data(), bytes.data() + at, part) != 0)
             return false;
-        at += std::size_t(n);
     }
     return true;
 }

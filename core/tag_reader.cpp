@@ -28,6 +28,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fd.h"
+
 namespace musalbum {
 
 namespace {
@@ -91,7 +93,7 @@ public:
             out.setData(p, unsigned(n));
         } else {
             out.resize(unsigned(n));
-            const std::uint64_t got = readAt(out.data(), n, m_pos);
+            const std::uint64_t got = ReadUpTo(m_fd, out.data(), n, off_t(m_pos));
             out.resize(unsigned(got));
         }
         m_pos += out.size();
@@ -117,26 +119,11 @@ private:
     static constexpr std::uint64_t EndSize = 256 * 1024;  // of the head and of the tail
     static constexpr std::uint64_t WindowSize = 64 * 1024;
 
-    // Up to n bytes at offset, fewer only at the end of the file or on an error.
-    std::uint64_t readAt(char* to, std::uint64_t n, std::uint64_t offset) const
-    {
-        std::uint64_t done = 0;
-        while (done < n) {
-            const ssize_t r = ::pread(m_fd, to + done, n - done, off_t(offset + done));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                break;
-            done += std::uint64_t(r);
-        }
-        return done;
-    }
-
     // Fills buffer with the bytes at offset (as many as the file holds there).
     void fill(std::vector<char>& buffer, std::uint64_t& start, std::uint64_t offset, std::uint64_t n)
     {
         buffer.resize(n);
-        buffer.resize(readAt(buffer.data(), n, offset));
+        buffer.resize(ReadUpTo(m_fd, buffer.data(), n, off_t(offset)));
         start = offset;
     }
 
