@@ -25,11 +25,13 @@
 
 #include "bench_util.h"
 #include "catalog_gen.h"
-#include "core/album_file.h"
-#include "core/heap.h"
-#include "core/safe_file.h"
-#include "core/unchanged_finder.h"
-#include "core/web_album.h"
+#include "core/album_file/album_file.h"
+#include "core/album_file/heap.h"
+#include "core/io/safe_file.h"
+#include "core/io/unchanged_finder.h"
+#include "core/site/playlists.h"
+#include "core/site/site_pages.h"
+#include "core/site/site_writer.h"
 
 using namespace musalbum;
 using namespace musalbum::bench;

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "core/music_import.h"
+#include "core/import/music_import.h"
 
 using namespace musalbum;
 using namespace musalbum::bench;

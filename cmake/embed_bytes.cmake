@@ -1,11 +1,11 @@
 # cmake -DINPUT=file -DOUTPUT=file.cpp [-DNAME=Name -DHEADER=core/x.h] -P embed_bytes.cmake
 # Writes the bytes of INPUT as musalbum::<NAME>Bytes and <NAME>Size, declared in
-# HEADER (by default the album icon's: AlbumIconBytes in core/album_icon.h).
+# HEADER (by default the album icon's: AlbumIconBytes in core/site/album_icon.h).
 if(NOT NAME)
   set(NAME AlbumIcon)
 endif()
 if(NOT HEADER)
-  set(HEADER core/album_icon.h)
+  set(HEADER core/site/album_icon.h)
 endif()
 get_filename_component(source ${INPUT} NAME)
 file(READ ${INPUT} hex HEX)

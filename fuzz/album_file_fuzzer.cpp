@@ -9,8 +9,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "core/album_file.h"
-#include "core/web_album.h"
+#include "core/album_file/album_file.h"
+#include "core/site/playlists.h"
+#include "core/site/site_pages.h"
+#include "core/site/site_writer.h"
 #include "fuzz_check.h"
 
 using namespace musalbum;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "core/errors.h"
-#include "core/int_text.h"
+#include "core/text/errors.h"
+#include "core/text/int_text.h"
 #include "fuzz_check.h"
 
 using namespace musalbum;

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/paths.h"
+#include "core/catalog/album_dir.h"
+#include "core/io/paths.h"
 #include "fuzz_check.h"
 
 using namespace musalbum;
@@ -51,7 +52,7 @@ bool PlainRelative(const std::string& rel)
     return true;
 }
 
-std::string Join(const std::string& dir, const std::string& rel) { return dir == "/" ? "/" + rel : dir + "/" + rel; }
+std::string Joined(const std::string& dir, const std::string& rel) { return dir == "/" ? "/" + rel : dir + "/" + rel; }
 
 }  // namespace
 
@@ -90,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The relative path stays below the album directory and names the same file.
         FUZZ_CHECK(PlainRelative(relative));
         std::string again;
-        FUZZ_CHECK(InsideAlbumDir(dir, "/elsewhere", Join(dir, relative), &again));
+        FUZZ_CHECK(InsideAlbumDir(dir, "/elsewhere", Joined(dir, relative), &again));
         FUZZ_CHECK(again == relative);
-        FUZZ_CHECK(AbsoluteAlbumDir(Join(dir, relative), "/elsewhere") == Join(dir, relative));
+        FUZZ_CHECK(AbsoluteAlbumDir(Joined(dir, relative), "/elsewhere") == Joined(dir, relative));
     } else {
         FUZZ_CHECK(relative == "untouched");
     }
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A plain path below the folder is always inside it, as itself.
     if (PlainRelative(fileName)) {
         std::string rel;
-        FUZZ_CHECK(InsideAlbumDir(albumDir, currentDir, Join(dir, fileName), &rel));
+        FUZZ_CHECK(InsideAlbumDir(albumDir, currentDir, Joined(dir, fileName), &rel));
         FUZZ_CHECK(rel == fileName);
         // ... and a sibling folder sharing the name's start is not.
         FUZZ_CHECK(dir == "/" || !InsideAlbumDir(albumDir, currentDir, dir + "x/" + fileName, nullptr));

@@ -10,8 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/import_rules.h"
-#include "core/tag_reader.h"
+#include "core/import/import_rules.h"
+#include "core/import/tag_reader.h"
 #include "fuzz_check.h"
 
 using namespace musalbum;

@@ -6,8 +6,8 @@
 #include <exception>
 #include <string>
 
-#include "core/album_file.h"
-#include "core/catalog.h"
+#include "core/album_file/album_file.h"
+#include "core/catalog/catalog.h"
 
 using namespace musalbum;
 

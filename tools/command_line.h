@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core/texts.h"
+#include "core/text/texts.h"
 
 namespace musalbum {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/program_help.h"
-#include "core/texts.h"
+#include "core/cli/program_help.h"
+#include "core/text/texts.h"
 
 using namespace musalbum;
 

@@ -14,14 +14,16 @@
 #include <optional>
 #include <string>
 
-#include "core/album_file.h"
-#include "core/errors.h"
-#include "core/program_help.h"
-#include "core/site_options.h"
-#include "core/text_rules.h"
-#include "core/texts.h"
-#include "core/web_album.h"
-#include "core/windows_album.h"
+#include "core/album_file/album_file.h"
+#include "core/text/errors.h"
+#include "core/cli/program_help.h"
+#include "core/catalog/site_options.h"
+#include "core/text/text_rules.h"
+#include "core/text/texts.h"
+#include "core/site/playlists.h"
+#include "core/site/site_pages.h"
+#include "core/site/site_writer.h"
+#include "core/album_file/windows_album.h"
 #include "tools/command_line.h"
 
 using namespace musalbum;

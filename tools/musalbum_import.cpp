@@ -11,14 +11,15 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "core/album_file.h"
-#include "core/errors.h"
-#include "core/program_help.h"
-#include "core/music_import.h"
-#include "core/paths.h"
-#include "core/text_rules.h"
-#include "core/texts.h"
-#include "core/windows_album.h"
+#include "core/album_file/album_file.h"
+#include "core/text/errors.h"
+#include "core/cli/program_help.h"
+#include "core/import/music_import.h"
+#include "core/catalog/album_dir.h"
+#include "core/io/paths.h"
+#include "core/text/text_rules.h"
+#include "core/text/texts.h"
+#include "core/album_file/windows_album.h"
 #include "tools/command_line.h"
 
 using namespace musalbum;

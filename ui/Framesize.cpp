@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/errors.h"
-#include "core/int_text.h"
+#include "core/text/errors.h"
+#include "core/text/int_text.h"
 #include "design.h"
 #include "platform.h"
 

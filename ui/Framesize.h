@@ -2,7 +2,7 @@
 #pragma once
 #include <QDialog>
 
-#include "core/catalog.h"
+#include "core/catalog/catalog.h"
 
 class QLabel;
 class QLineEdit;

@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "core/catalog.h"
+#include "core/catalog/catalog.h"
 #include "platform.h"
 
 namespace musalbum {

@@ -9,8 +9,9 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "core/paths.h"
-#include "core/safe_file.h"
+#include "core/catalog/album_dir.h"
+#include "core/io/paths.h"
+#include "core/io/safe_file.h"
 #include "design.h"
 
 namespace musalbum {

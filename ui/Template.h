@@ -5,7 +5,7 @@
 #include <QFont>
 #include <cstdint>
 
-#include "core/catalog.h"
+#include "core/catalog/catalog.h"
 #include "design.h"
 #include "platform.h"
 

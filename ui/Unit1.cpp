@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <limits>
 
-#include "core/catalog.h"
+#include "core/catalog/catalog.h"
 #include "design.h"
 #include "platform.h"
 

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "core/web_album.h"
+#include "core/site/playlists.h"
+#include "core/site/site_pages.h"
+#include "core/site/site_writer.h"
 #include "design.h"
 #include "platform.h"
 

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QWebEnginePage>
 
-#include "core/catalog.h"
+#include "core/catalog/catalog.h"
 
 class QPushButton;
 class QWebEngineDownloadRequest;

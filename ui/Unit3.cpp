@@ -18,8 +18,9 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "core/paths.h"
-#include "core/errors.h"
+#include "core/catalog/album_dir.h"
+#include "core/io/paths.h"
+#include "core/text/errors.h"
 #include "design.h"
 #include "platform.h"
 

@@ -4,8 +4,8 @@
 #include <new>
 #include <unistd.h>
 
-#include "core/errors.h"
-#include "core/texts.h"
+#include "core/text/errors.h"
+#include "core/text/texts.h"
 #include "design.h"
 #include "platform.h"
 

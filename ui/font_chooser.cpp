@@ -12,7 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "core/texts.h"
+#include "core/text/texts.h"
 #include "design.h"
 #include "platform.h"
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/program_help.h"
+#include "core/cli/program_help.h"
 
 #include "application.h"
 #include "musalbum.h"

@@ -26,8 +26,8 @@
 #include <memory>
 #include <new>
 
-#include "core/paths.h"
-#include "core/texts.h"
+#include "core/io/paths.h"
+#include "core/text/texts.h"
 #include "design.h"
 #include "musalbum_lists.h"
 

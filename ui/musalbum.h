@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/catalog.h"
-#include "core/site_options.h"
+#include "core/catalog/catalog.h"
+#include "core/catalog/site_options.h"
 #include "platform.h"
 
 class QAction;

@@ -5,9 +5,10 @@
 
 #include "Unit1.h"
 #include "Unit3.h"
-#include "core/errors.h"
-#include "core/paths.h"
-#include "core/texts.h"
+#include "core/text/errors.h"
+#include "core/catalog/album_dir.h"
+#include "core/io/paths.h"
+#include "core/text/texts.h"
 #include "musalbum.h"
 #include "musalbum_lists.h"
 

@@ -6,12 +6,13 @@
 #include <new>
 #include <type_traits>
 
-#include "core/album_file.h"
-#include "core/errors.h"
-#include "core/texts.h"
-#include "core/windows_album.h"
+#include "core/album_file/album_file.h"
+#include "core/text/errors.h"
+#include "core/text/texts.h"
+#include "core/album_file/windows_album.h"
 #include "application.h"
-#include "core/paths.h"
+#include "core/catalog/album_dir.h"
+#include "core/io/paths.h"
 #include "musalbum.h"
 
 namespace musalbum {

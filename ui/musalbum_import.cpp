@@ -7,9 +7,10 @@
 
 #include "ImportFolder.h"
 #include "ImportSummary.h"
-#include "core/errors.h"
-#include "core/music_import.h"
-#include "core/paths.h"
+#include "core/text/errors.h"
+#include "core/import/music_import.h"
+#include "core/catalog/album_dir.h"
+#include "core/io/paths.h"
 #include "musalbum.h"
 #include "musalbum_lists.h"
 

@@ -2,7 +2,7 @@
 
 #include "Unit12.h"
 #include "Unit16.h"
-#include "core/errors.h"
+#include "core/text/errors.h"
 #include "musalbum.h"
 
 namespace musalbum {

@@ -1,6 +1,9 @@
 // The Create web-album command of the main window.
-#include "core/paths.h"
-#include "core/web_album.h"
+#include "core/catalog/album_dir.h"
+#include "core/io/paths.h"
+#include "core/site/playlists.h"
+#include "core/site/site_pages.h"
+#include "core/site/site_writer.h"
 #include "musalbum.h"
 
 namespace musalbum {

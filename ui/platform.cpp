@@ -25,9 +25,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/text/errors.h"
 #include "font_chooser.h"
-#include "core/texts.h"
+#include "core/text/texts.h"
 #include "design.h"
 
 namespace musalbum {

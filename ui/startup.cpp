@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "core/program_help.h"
-#include "core/texts.h"
+#include "core/cli/program_help.h"
+#include "core/text/texts.h"
 #include "musalbum.h"
 #include "platform.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/errors.h"
+#include "core/text/errors.h"
 
 namespace musalbum::test {
 

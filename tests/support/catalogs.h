@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "core/catalog.h"
+#include "core/catalog/catalog.h"
 
 namespace musalbum::test {
 

@@ -5,7 +5,7 @@
 #include <QtTest/QTest>
 
 #include "Unit1.h"
-#include "core/errors.h"
+#include "core/text/errors.h"
 
 namespace musalbum::test {
 

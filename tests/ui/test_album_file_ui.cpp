@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/album_file.h"
-#include "core/errors.h"
+#include "core/album_file/album_file.h"
+#include "core/text/errors.h"
 #include "musalbum.h"
 #include "support/windows.h"
 

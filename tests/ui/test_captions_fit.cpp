@@ -22,7 +22,7 @@
 #include "Unit12.h"
 #include "Unit16.h"
 #include "Unit3.h"
-#include "core/texts.h"
+#include "core/text/texts.h"
 #include "musalbum.h"
 #include "support/windows.h"
 

@@ -8,8 +8,8 @@
 #include <QtTest/QTest>
 #include <functional>
 
-#include "core/errors.h"
-#include "core/texts.h"
+#include "core/text/errors.h"
+#include "core/text/texts.h"
 #include "musalbum.h"
 #include "support/windows.h"
 

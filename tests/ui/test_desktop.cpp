@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "application.h"
-#include "core/texts.h"
+#include "core/text/texts.h"
 #include "musalbum.h"
 #include "startup.h"
 #include "support/files.h"

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "Unit3.h"
-#include "core/texts.h"
+#include "core/text/texts.h"
 #include "musalbum.h"
 #include "support/windows.h"
 

@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 #include "Template.h"
-#include "core/album_file.h"
-#include "core/errors.h"
-#include "core/texts.h"
+#include "core/album_file/album_file.h"
+#include "core/text/errors.h"
+#include "core/text/texts.h"
 #include "musalbum.h"
 #include "musalbum_lists.h"
 #include "support/files.h"

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "Template.h"
-#include "core/album_file.h"
-#include "core/texts.h"
+#include "core/album_file/album_file.h"
+#include "core/text/texts.h"
 #include "musalbum.h"
 #include "support/windows.h"
 

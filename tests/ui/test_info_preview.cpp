@@ -17,8 +17,8 @@
 #include "Unit12.h"
 #include "design.h"
 #include "Unit16.h"
-#include "core/errors.h"
-#include "core/texts.h"
+#include "core/text/errors.h"
+#include "core/text/texts.h"
 #include "musalbum.h"
 #include "support/windows.h"
 

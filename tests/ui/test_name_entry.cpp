@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "Unit1.h"
-#include "core/texts.h"
+#include "core/text/texts.h"
 #include "musalbum.h"
 #include "support/windows.h"
 

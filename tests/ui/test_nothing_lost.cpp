@@ -11,9 +11,10 @@
 #include <QtTest/QTest>
 
 #include "Unit3.h"
-#include "core/album_file.h"
-#include "core/errors.h"
-#include "core/paths.h"
+#include "core/album_file/album_file.h"
+#include "core/text/errors.h"
+#include "core/catalog/album_dir.h"
+#include "core/io/paths.h"
 #include "musalbum.h"
 #include "startup.h"
 #include "support/windows.h"
@@ -136,10 +137,12 @@ TEST(NothingLost, ClosingWithChangesAsksFirst)
         EXPECT_EQ(w.isVisible(), !c.closes);
         EXPECT_EQ(scope.dialogs.questions,
                   QStringList{c.untitled ? "Save changes to Untitled?" : "Save changes to site.mal?"});
-        if (!c.untitled)
+        if (!c.untitled) {
             EXPECT_EQ(ReadBytes(file) != before, c.saved);
-        if (c.saved)
+        }
+        if (c.saved) {
             EXPECT_EQ(ReadBytes(file), AlbumFileImage(w.state));
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
-#include "core/album_file.h"
+#include "core/album_file/album_file.h"
 #include "musalbum.h"
 #include "support/windows.h"
 

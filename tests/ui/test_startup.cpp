@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "core/errors.h"
-#include "core/texts.h"
+#include "core/text/errors.h"
+#include "core/text/texts.h"
 #include "Unit1.h"
 #include "musalbum.h"
 #include "support/windows.h"

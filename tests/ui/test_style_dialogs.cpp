@@ -17,8 +17,8 @@
 #include "Template.h"
 #include "Unit1.h"
 #include "Unit11.h"
-#include "core/errors.h"
-#include "core/texts.h"
+#include "core/text/errors.h"
+#include "core/text/texts.h"
 #include "musalbum.h"
 #include "support/windows.h"
 

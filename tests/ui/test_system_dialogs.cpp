@@ -21,7 +21,7 @@
 
 #include "Template.h"
 #include "font_chooser.h"
-#include "core/texts.h"
+#include "core/text/texts.h"
 #include "musalbum.h"
 #include "support/windows.h"
 

@@ -13,7 +13,9 @@
 #include <memory>
 #include <ostream>
 
-#include "core/web_album.h"
+#include "core/site/playlists.h"
+#include "core/site/site_pages.h"
+#include "core/site/site_writer.h"
 #include "platform.h"
 #include "support/browser.h"
 #include "support/windows.h"

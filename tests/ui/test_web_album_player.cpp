@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "core/album_file.h"
-#include "core/web_album.h"
+#include "core/album_file/album_file.h"
+#include "core/site/playlists.h"
+#include "core/site/site_pages.h"
+#include "core/site/site_writer.h"
 #include "platform.h"
 #include "support/browser.h"
 

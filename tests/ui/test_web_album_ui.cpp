@@ -5,10 +5,12 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
-#include "core/album_file.h"
-#include "core/errors.h"
-#include "core/texts.h"
-#include "core/web_album.h"
+#include "core/album_file/album_file.h"
+#include "core/text/errors.h"
+#include "core/text/texts.h"
+#include "core/site/playlists.h"
+#include "core/site/site_pages.h"
+#include "core/site/site_writer.h"
 #include "musalbum.h"
 #include "support/windows.h"
 

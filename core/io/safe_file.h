@@ -1,0 +1,109 @@
+// Writing a file whole: the one way the program puts bytes on disk (Save, the
+// background copy, every site file). A new or replaced file appears under its
+// name only once every byte is written; a file already holding the bytes is
+// left alone; the replaced file's owner, group, mode and extended attributes
+// are kept; a symbolic link stays and the file it names is written (if the link
+// is the user's own or the folder owner's).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include "core/io/fd.h"
+
+namespace musalbum {
+
+enum class WriteStatus {
+    Written,       // the file now holds the bytes
+    Unchanged,     // it held them already: not touched, not even its time
+    CannotCreate,  // no file can be made there (no folder, no right, not a regular file)
+    NotWritable,   // the file exists but its rights do not let this user write it
+    Protected,     // the file is the one the caller must never write (the album file)
+    WriteFailed,   // a write, flush or close failed (a full disk); the old file is whole
+    ForeignLink,   // a symbolic link of another user (not the folder's owner): not followed
+};
+
+struct WriteOptions {
+    bool durable = false;               // flushed to disk before and after it takes its name
+    FileId protect;                     // never written over (refused with Protected)
+    bool createOnly = false;            // only a new file: whatever is under the name stays (CannotCreate)
+};
+
+// What the caller already knows of a name in the folder (from one listing).
+enum class Presence { Unknown, Absent, Present };
+
+// Writes bytes as the file name in the folder dirfd (a descriptor of a folder).
+// On any failure the old file is as it was and nothing new remains under a name
+// of its own. Thread-safe for different names.
+WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes, const WriteOptions& options,
+                        Presence presence = Presence::Unknown);
+
+struct User;
+
+// The same for many files: who the user is is looked up once.
+class FileWriter {
+public:
+    explicit FileWriter(const WriteOptions& options);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    WriteStatus write(int dirfd, const std::string& name, std::string_view bytes,
+                      Presence presence = Presence::Unknown) const;
+
+    // What the batched look judges files by.
+    const WriteOptions& options() const;
+    const User& user() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// The same for a path; its folder is opened for the one file.
+WriteStatus WriteFile(const std::string& path, std::string_view bytes, const WriteOptions& options);
+
+// A folder held open while many files are written into it.
+class Folder {
+public:
+    explicit Folder(const std::string& path);
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    bool ok() const { return m_fd.ok(); }
+    int fd() const { return m_fd.get(); }
+
+private:
+    Fd m_fd;
+};
+
+// Removes what an earlier run of the program, killed at the wrong moment, left in
+// the folder: temporaries of its own naming whose process no longer runs.
+void RemoveStaleTemporaries(int dirfd);
+// The same for one name met while listing the folder.
+void RemoveIfStaleTemporary(int dirfd, const char* name);
+
+// The folder part and the name part of a path ("." for a bare name).
+void SplitPath(const std::string& path, std::string& folder, std::string& name);
+
+// Save's way: writes bytes to path whole and flushed to disk (WriteFileAt), first
+// clearing the folder of temporaries a killed run left. False on any failure,
+// also when the existing file's rights do not let the user write it; then the
+// old file is untouched. A file already holding the bytes is left alone. The
+// writer's answer goes to status when one is given.
+bool ReplaceFileSafely(const std::string& path, std::string_view bytes, WriteStatus* status = nullptr);
+
+// Copies source over destination the same way, so the destination is either the
+// old file or a whole copy. Nothing happens when the two paths name one file.
+// False when nothing was copied.
+bool CopyFileSafely(const std::string& source, const std::string& destination);
+
+// For tests: called before every step that changes the file system, from the
+// writing thread. Null (the default) costs nothing.
+using WriteStepHook = void (*)();
+void SetWriteStepHook(WriteStepHook hook);
+// For tests: behave as on a file system that refuses unnamed files.
+void UseNamedTemporaries(bool on);
+}  // namespace musalbum

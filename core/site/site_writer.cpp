@@ -1,0 +1,449 @@
+#include "core/site/site_writer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "core/site/album_icon.h"
+#include "core/text/errors.h"
+#include "core/io/fd.h"
+#include "core/catalog/album_dir.h"
+#include "core/io/paths.h"
+#include "core/site/player_script.h"
+#include "core/site/playlists.h"
+#include "core/io/safe_file.h"
+#include "core/site/modern_pages.h"
+#include "core/site/site_pages.h"
+#include "core/text/texts.h"
+#include "core/io/unchanged_finder.h"
+
+namespace musalbum {
+
+// What the builders of a run share.
+struct SiteBuild {
+    const State& state;
+    AlbumPageFrame frame;
+    std::string indexName;  // the pages for today's browsers link back to it
+};
+
+namespace {
+
+[[noreturn]] void StreamWriteError() { throw AppError("Stream write error"); }
+
+// A file that could not be written, as the file services say it.
+[[noreturn]] void RaiseWriteError(WriteStatus status, const std::string& path, const State* s)
+{
+    switch (status) {
+    case WriteStatus::WriteFailed:
+        StreamWriteError();
+    case WriteStatus::Protected:
+        throw AppError(
+            (s ? s->T(TextId::AlbumFileOverwritten) : Text(TextId::AlbumFileOverwritten, LangEnglish)) + " " +
+            path);
+    case WriteStatus::ForeignLink:
+        throw AppError(
+            TextWith(s ? s->T(TextId::ForeignLink) : Text(TextId::ForeignLink, LangEnglish), {path}));
+    default:
+        throw AppError("Cannot create file " + path);
+    }
+}
+
+std::atomic<unsigned> g_threads{0};
+
+// Threads for writing a site of count files: one for a small site.
+std::size_t WriterThreads(std::size_t count)
+{
+    if (unsigned n = g_threads.load())
+        return n;
+    if (count < 256)
+        return 1;
+    return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+}
+
+bool Done(WriteStatus status) { return status == WriteStatus::Written || status == WriteStatus::Unchanged; }
+
+// The builders, one a kind of file.
+std::string_view IndexPage(const SiteBuild& b, const SiteFile&, std::string& bytes)
+{
+    AppendLines(bytes, IndexPageLines(b.state));
+    return bytes;
+}
+
+std::string_view HeadPage(const SiteBuild& b, const SiteFile&, std::string& bytes)
+{
+    AppendLines(bytes, HeadPageLines(b.state));
+    return bytes;
+}
+
+std::string_view ListPage(const SiteBuild& b, const SiteFile&, std::string& bytes)
+{
+    AppendListPage(bytes, b.state);
+    return bytes;
+}
+
+std::string_view EmptyTracksPage(const SiteBuild& b, const SiteFile&, std::string& bytes)
+{
+    AppendLines(bytes, EmptyTracksPageLines(b.state));
+    return bytes;
+}
+
+// Pages for today's browsers, in place of the four pages and the album pages above.
+std::string_view ModernIndex(const SiteBuild& b, const SiteFile&, std::string& bytes)
+{
+    return bytes = ModernIndexPage(b.state);
+}
+
+std::string_view ModernHead(const SiteBuild& b, const SiteFile&, std::string& bytes)
+{
+    return bytes = ModernHeadPage(b.state);
+}
+
+std::string_view ModernList(const SiteBuild& b, const SiteFile&, std::string& bytes)
+{
+    return bytes = ModernListPage(b.state);
+}
+
+std::string_view ModernEmptyTracks(const SiteBuild& b, const SiteFile&, std::string& bytes)
+{
+    return bytes = ModernEmptyTracksPage(b.state, b.indexName);
+}
+
+std::string_view ModernAlbum(const SiteBuild& b, const SiteFile& f, std::string& bytes)
+{
+    return bytes = ModernAlbumPage(b.state, f.artist, f.album, b.indexName);
+}
+
+std::string_view AlbumPlaylist(const SiteBuild& b, const SiteFile& f, std::string& bytes)
+{
+    AppendPlaylist(bytes, b.state, f.artist, f.album);
+    return bytes;
+}
+
+std::string_view AlbumPage(const SiteBuild& b, const SiteFile& f, std::string& bytes)
+{
+    AppendAlbumPage(bytes, b.state, f.artist, f.album, b.frame);
+    return bytes;
+}
+
+std::string_view AlbumIcon(const SiteBuild&, const SiteFile&, std::string&)
+{
+    return {reinterpret_cast<const char*>(AlbumIconBytes), AlbumIconSize};
+}
+
+std::string_view AlbumExtendedPlaylist(const SiteBuild& b, const SiteFile& f, std::string& bytes)
+{
+    AppendExtendedPlaylist(bytes, b.state, f.artist, f.album);
+    return bytes;
+}
+
+std::string_view ArtistPlaylist(const SiteBuild& b, const SiteFile& f, std::string& bytes)
+{
+    AppendArtistPlaylist(bytes, b.state, f.artist);
+    return bytes;
+}
+
+std::string_view CatalogPlaylist(const SiteBuild& b, const SiteFile&, std::string& bytes)
+{
+    AppendCatalogPlaylist(bytes, b.state);
+    return bytes;
+}
+
+std::string_view PlayerScript(const SiteBuild&, const SiteFile&, std::string&)
+{
+    return {reinterpret_cast<const char*>(PlayerScriptBytes), PlayerScriptSize};
+}
+
+}  // namespace
+
+void CheckWebAlbumPrecondition(const State& s)
+{
+    if (!s.AlbumDirSet || s.ArtistCount <= 0)
+        throw AppError(s.T(TextId::NotEnoughData));
+}
+
+std::vector<SiteFile> SiteFileList(const State& s, const std::string& indexName)
+{
+    using K = SiteFile::Kind;
+    std::size_t albums = 0;
+    for (std::size_t a = 0; a < ArtistTotal(s); ++a)
+        albums += AlbumTotal(s.Artists[a]);
+    std::vector<SiteFile> files;
+    files.reserve(5 + 3 * albums + ArtistTotal(s) + 2);
+    const bool modern = s.ModernPages;
+    files.push_back({indexName, K::Index, 0, 0, modern ? ModernIndex : IndexPage});
+    files.push_back({"head.htm", K::Head, 0, 0, modern ? ModernHead : HeadPage});
+    files.push_back({"list.htm", K::List, 0, 0, modern ? ModernList : ListPage});
+    files.push_back({"tracks.htm", K::EmptyTracks, 0, 0, modern ? ModernEmptyTracks : EmptyTracksPage});
+    for (std::size_t a = 0; a < ArtistTotal(s); ++a)
+        for (std::size_t b = 0; b < AlbumTotal(s.Artists[a]); ++b) {
+            files.push_back({AlbumFileName(a, b, ".m3u"), K::Playlist, a, b, AlbumPlaylist});
+            files.push_back({AlbumFileName(a, b, ".htm"), K::AlbumPage, a, b, modern ? ModernAlbum : AlbumPage});
+        }
+    files.push_back({"cddisk.gif", K::Icon, 0, 0, AlbumIcon});
+    // What the site options add follows the site as it always was.
+    if (s.ExtendedPlaylists) {
+        for (std::size_t a = 0; a < ArtistTotal(s); ++a)
+            for (std::size_t b = 0; b < AlbumTotal(s.Artists[a]); ++b)
+                files.push_back(
+                    {AlbumFileName(a, b, ".m3u8"), K::ExtendedPlaylist, a, b, AlbumExtendedPlaylist});
+        for (std::size_t a = 0; a < ArtistTotal(s); ++a)
+            files.push_back({ArtistPlaylistName(a), K::ArtistPlaylist, a, 0, ArtistPlaylist});
+        files.push_back({CatalogPlaylistName, K::CatalogPlaylist, 0, 0, CatalogPlaylist});
+    }
+    if (s.PlayerOnPages)
+        files.push_back({PlayerScriptName, K::PlayerScript, 0, 0, PlayerScript});
+    return files;
+}
+
+namespace {
+
+// The files of one run, numbered in the order they are written (SiteFileList).
+// Everything but the index page lies in the site folder.
+class SiteWriter {
+public:
+    SiteWriter(const State& s, const std::string& indexPath)
+        : m_state(s), m_indexPath(indexPath), m_folderPath(SiteFolder(s)), m_build{s, MakeAlbumPageFrame(s), {}}
+    {
+        std::string indexFolder;
+        SplitPath(m_indexPath, indexFolder, m_indexName);
+        m_build.indexName = m_indexName;
+        m_indexFolder = std::make_unique<Folder>(indexFolder);
+        m_files = SiteFileList(s, m_indexName);
+        m_presence.assign(m_files.size(), Presence::Unknown);
+        if (!s.AlbumFileName.empty())
+            m_options.protect = IdentifyFile(s.AlbumFileName);
+        m_writer = std::make_unique<FileWriter>(m_options);
+    }
+
+    std::size_t count() const { return m_files.size(); }
+
+    // Opens the folders and looks through the site folder once: which files are
+    // there already, whether one of them is the album file; clears away
+    // temporaries a killed run left. Throws before anything is written.
+    void prepare()
+    {
+        m_site = std::make_unique<Folder>(m_folderPath);
+        const FileId& album = m_options.protect;
+        struct stat st {};
+        if (album.valid && m_indexFolder->ok() &&
+            ::fstatat(m_indexFolder->fd(), m_indexName.c_str(), &st, 0) == 0 &&
+            album == FileId{st.st_dev, st.st_ino, true})
+            RaiseWriteError(WriteStatus::Protected, m_indexPath, &m_state);
+        struct stat siteSt {
+        }, indexSt{};
+        if (m_indexFolder->ok() && (!m_site->ok() || ::fstat(m_site->fd(), &siteSt) != 0 ||
+                                    ::fstat(m_indexFolder->fd(), &indexSt) != 0 ||
+                                    siteSt.st_ino != indexSt.st_ino || siteSt.st_dev != indexSt.st_dev))
+            RemoveStaleTemporaries(m_indexFolder->fd());
+        if (!m_site->ok())
+            return;
+        FolderListing listing(m_site->fd());
+        if (!listing.ok())
+            return;
+        // The site's files by name; the index page lies in its own folder.
+        std::unordered_map<std::string_view, std::size_t> byName(m_files.size());
+        for (std::size_t i = 1; i < m_files.size(); ++i) {
+            byName.emplace(m_files[i].name, i);
+            m_presence[i] = Presence::Absent;
+        }
+        std::string protectedName;
+        while (dirent* e = listing.next()) {
+            auto it = byName.find(e->d_name);
+            if (it == byName.end()) {
+                if (e->d_name[0] == '.')
+                    RemoveIfStaleTemporary(m_site->fd(), e->d_name);
+                continue;
+            }
+            m_presence[it->second] = Presence::Present;
+            if (!album.valid || !protectedName.empty())
+                continue;
+            bool same = false;
+            if (e->d_type == DT_REG || e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+                if (e->d_type == DT_REG && siteSt.st_ino != 0)
+                    same = siteSt.st_dev == album.dev && e->d_ino == album.ino;
+                else
+                    same = ::fstatat(m_site->fd(), e->d_name, &st, 0) == 0 &&
+                           album == FileId{st.st_dev, st.st_ino, true};
+            }
+            if (same)
+                protectedName = e->d_name;
+        }
+        if (!protectedName.empty())
+            RaiseWriteError(WriteStatus::Protected, SitePath(m_folderPath, protectedName), &m_state);
+    }
+
+    // One file of the site as built: its bytes, its folder and name there.
+    struct Built {
+        std::string bytes;
+        std::string_view data;
+        const char* name = nullptr;
+        int folder = -1;
+        Presence presence = Presence::Unknown;
+    };
+
+    // Builds file i; safe from several threads at once.
+    void build(std::size_t i, Built& f) const
+    {
+        f.bytes.clear();
+        f.data = {};
+        f.name = nullptr;
+        f.presence = m_presence[i];
+        const Folder& folder = i == 0 ? *m_indexFolder : *m_site;
+        f.folder = folder.ok() ? folder.fd() : -1;
+        if (f.folder < 0)
+            return;
+        const SiteFile& file = m_files[i];
+        f.data = file.build(m_build, file, f.bytes);
+        f.name = file.name.c_str();
+    }
+
+    // Writes a built file; safe from several threads at once.
+    WriteStatus write(const Built& f) const
+    {
+        if (f.folder < 0 || !f.name)
+            return WriteStatus::CannotCreate;
+        return m_writer->write(f.folder, f.name, f.data, f.presence);
+    }
+
+    const FileWriter& writer() const { return *m_writer; }
+
+    std::string path(std::size_t i) const
+    {
+        return i == 0 ? m_indexPath : SitePath(m_folderPath, m_files[i].name);
+    }
+
+private:
+    const State& m_state;
+    std::string m_indexPath, m_indexName, m_folderPath;
+    std::unique_ptr<Folder> m_indexFolder, m_site;
+    SiteBuild m_build;
+    std::vector<SiteFile> m_files;
+    std::vector<Presence> m_presence;
+    WriteOptions m_options;
+    std::unique_ptr<FileWriter> m_writer;
+};
+
+}  // namespace
+
+void SetWebAlbumThreads(unsigned threads) { g_threads.store(threads); }
+
+void WriteWebAlbum(State& s, const std::string& indexPath)
+{
+    CheckWebAlbumPrecondition(s);
+    SiteWriter site(s, indexPath);
+    site.prepare();
+    SiteWriter::Built index;
+    site.build(0, index);
+    WriteStatus status = site.write(index);
+    if (!Done(status))
+        RaiseWriteError(status, indexPath, &s);
+    s.IndexPage = indexPath;
+
+    // The rest is spread over a few threads, each taking the next few files in
+    // order: it builds them, finds at one go those already right, writes the
+    // others. The failure reported is the first in that order: every file before
+    // it is whole, and a file after it is either untouched or written whole.
+    const std::size_t count = site.count();
+    constexpr std::size_t Batch = UnchangedFinder::Batch;
+    std::atomic<std::size_t> next{1}, firstFailure{count};
+    std::mutex failureLock;
+    WriteStatus failure = WriteStatus::Written;
+    std::exception_ptr error;
+    auto fail = [&](std::size_t i, WriteStatus st, std::exception_ptr e) {
+        std::lock_guard<std::mutex> hold(failureLock);
+        if (i < firstFailure.load()) {
+            firstFailure = i;
+            failure = st;
+            error = e;
+        }
+    };
+    auto work = [&] {
+        std::vector<SiteWriter::Built> files(Batch);
+        BatchFile look[Batch];
+        std::unique_ptr<UnchangedFinder> finder;
+        for (;;) {
+            const std::size_t first = next.fetch_add(Batch);
+            if (first >= count || first > firstFailure.load())
+                return;
+            std::size_t n = std::min(Batch, count - first), present = 0;
+            for (std::size_t k = 0; k < n; ++k) {
+                look[k] = BatchFile{};
+                try {
+                    site.build(first + k, files[k]);
+                } catch (...) {
+                    fail(first + k, WriteStatus::WriteFailed, std::current_exception());
+                    n = k;
+                    break;
+                }
+                if (files[k].presence != Presence::Absent && files[k].folder >= 0) {
+                    look[k] = BatchFile{files[k].name, files[k].data};
+                    ++present;
+                }
+            }
+            // Into an empty folder there is nothing to look at.
+            if (present > 0) {
+                try {
+                    if (!finder)
+                        finder = std::make_unique<UnchangedFinder>(site.writer());
+                    finder->find(files[0].folder, look, n);
+                } catch (const std::bad_alloc&) {
+                    // Short of memory for the look: each file is compared as it is written.
+                }
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t i = first + k;
+                if (i >= firstFailure.load())
+                    return;
+                if (look[k].unchanged)
+                    continue;
+                WriteStatus st = WriteStatus::WriteFailed;
+                std::exception_ptr e;
+                try {
+                    st = site.write(files[k]);
+                } catch (...) {
+                    e = std::current_exception();
+                }
+                if (e || !Done(st))
+                    fail(i, st, e);
+            }
+        }
+    };
+    const std::size_t threads = WriterThreads(count);
+    {
+        // Joined on every way out of this block.
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) {
+            try {
+                helpers.emplace_back([&] {
+                    try {
+                        work();
+                    } catch (const std::bad_alloc&) {
+                        // No room for this thread's buffers: the others take its share.
+                    }
+                });
+            } catch (const std::system_error&) {
+                break;  // no room for another thread: the site is written by fewer
+            } catch (const std::bad_alloc&) {
+                break;
+            }
+        }
+        work();
+    }
+    if (error)
+        std::rethrow_exception(error);
+    if (firstFailure.load() < count)
+        RaiseWriteError(failure, site.path(firstFailure.load()), &s);
+}
+
+}  // namespace musalbum

@@ -1,0 +1,322 @@
+// musalbum-build run as a program: its exit status, standard error and the site it writes.
+#include <gtest/gtest.h>
+
+#include "support/files.h"
+#include "support/processes.h"
+
+#include <filesystem>
+#include <iterator>
+#include <map>
+
+#include "core/album_file/album_file.h"
+#include "core/text/texts.h"
+
+using namespace musalbum;
+using namespace musalbum::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// An album file of one artist whose stored directory is dir.
+std::string WriteAlbum(const TempDir& where, const std::string& albumDir, bool withArtist = true)
+{
+    State s;
+    ResetState(s, "/");
+    s.AlbumDir = albumDir;
+    if (withArtist) {
+        AppendArtist(s, "A");
+        AppendAlbum(s, 0, "B");
+        ReserveSong(s, 0, 0, "c.wav");
+        CommitSong(s, 0, 0, "C");
+    }
+    std::string path = where / "album.mal";
+    SaveAlbumFile(s, path);
+    return path;
+}
+
+std::string Line(TextId text, unsigned char lang) { return Text(text, lang) + "\n"; }
+
+}  // namespace
+
+TEST(BuildTool, BadInputFailsWithTheProgramsOwnText)
+{
+    TempDir dir;
+    std::string good = WriteAlbum(dir, dir.path.string());
+    std::string version2 = dir / "v2.mal";
+    {
+        std::string bytes = ReadBytes(good);
+        bytes[0] = 2;
+        WriteBytes(version2, bytes);
+    }
+    std::string damaged = dir / "cut.mal";
+    WriteBytes(damaged, ReadBytes(good).substr(0, 100));
+    TempDir other;
+    std::string noArtists = WriteAlbum(other, other.path.string(), false);
+    TempDir third;
+    std::string goneDir = WriteAlbum(third, "/no/such/album/dir");
+    std::string index = dir / "index.htm";
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        TextId text;
+    };
+    const Case cases[] = {
+        {"missing file", {dir / "missing.mal", index}, TextId::FileError},
+        {"damaged file", {damaged, index}, TextId::FileError},
+        {"wrong version", {version2, index}, TextId::InvalidFileVersion},
+        {"album directory given does not exist", {good, index, "--album-dir", dir / "nope"}, TextId::NotEnoughData},
+        {"stored album directory does not exist", {goneDir, index}, TextId::NotEnoughData},
+        {"no artists", {noArtists, index}, TextId::NotEnoughData},
+    };
+    for (const Case& c : cases) {
+        for (unsigned char lang : {LangEnglish, LangRussian}) {
+            std::vector<std::string> args = c.args;
+            args.push_back("--lang");
+            args.push_back(lang == LangRussian ? "ru" : "en");
+            ToolRun r = RunBuildTool(args);
+            EXPECT_EQ(r.status, 1) << c.what;
+            EXPECT_EQ(r.err, Line(c.text, lang)) << c.what;
+            EXPECT_EQ(r.out, "") << c.what;
+        }
+    }
+    EXPECT_FALSE(fs::exists(index));
+}
+
+TEST(BuildTool, WhatOpenDidIsSaidOnStandardErrorAndTheBuildGoesOn)
+{
+    TempDir dir;
+    const std::string good = WriteAlbum(dir, dir.path.string());
+    const std::string later = dir / "later.mal";
+    WriteBytes(later, ReadBytes(good) + std::string("RAZSETS\x1A\x02\0\0\0\x01\0\0\0x", 17));
+    WriteBytes(dir / "c.wav", "RIFF");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string note;
+    };
+    const Case cases[] = {
+        {"settings of a later version",
+         {later, dir / "index.htm"},
+         "later.mal holds settings of a newer version of the program; they are kept as they are while the "
+         "site "
+         "options, song lengths and song files stay unchanged.\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string before = ReadBytes(c.args[0]);
+        ToolRun r = RunBuildTool(c.args);
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(r.err, c.note) << c.what;
+        EXPECT_TRUE(fs::exists(c.args[1])) << c.what;
+        EXPECT_EQ(ReadBytes(c.args[0]), before) << c.what;
+    }
+}
+
+TEST(BuildTool, LanguageFollowsTheLocaleVariables)
+{
+    TempDir dir;
+    std::string missing = dir / "missing.mal";
+    struct Case {
+        std::map<std::string, std::string> env;
+        unsigned char lang;
+    };
+    const Case cases[] = {
+        {{}, LangEnglish},
+        {{{"LANG", "ru_RU.UTF-8"}}, LangRussian},
+        {{{"LANG", "ru"}}, LangRussian},
+        {{{"LANG", "en_US.UTF-8"}}, LangEnglish},
+        {{{"LANG", "run_BI"}}, LangEnglish},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "ru_UA.UTF-8"}}, LangRussian},
+        {{{"LANG", "ru_RU.UTF-8"}, {"LC_ALL", "C"}}, LangEnglish},
+        {{{"LC_MESSAGES", "en_GB"}, {"LC_ALL", "ru_RU@latin"}}, LangRussian},
+        {{{"LC_ALL", ""}, {"LANG", "ru_RU.UTF-8"}}, LangRussian},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = RunBuildTool({missing, dir / "index.htm"}, c.env);
+        EXPECT_EQ(r.err, Line(TextId::FileError, c.lang));
+    }
+    // --lang overrides the locale.
+    EXPECT_EQ(RunBuildTool({missing, dir / "i.htm", "--lang", "en"}, {{"LANG", "ru_RU.UTF-8"}}).err, Line(TextId::FileError, LangEnglish));
+}
+
+TEST(BuildTool, WrongArgumentsShowTheUsage)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"a.mal"},
+        {"a.mal", "i.htm", "extra"},
+        {"a.mal", "i.htm", "--lang", "de"},
+        {"a.mal", "i.htm", "--album-dir"},
+        {"a.mal", "i.htm", "--verbose"},
+        {"a.mal", "i.htm", "--player", "yes"},
+        {"a.mal", "i.htm", "--extended-playlists"},
+    };
+    for (const auto& args : cases) {
+        ToolRun r = RunBuildTool(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("Usage: musalbum-build", 0), 0u) << r.err;
+    }
+    ToolRun help = RunBuildTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: musalbum-build", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+}
+
+// --help explains every option in the interface language (--lang anywhere on
+// the line, else the locale), even beside wrong arguments; --version needs
+// nothing else; a wrong line says where the help is.
+TEST(BuildTool, HelpAndVersion)
+{
+    const std::string english = "Usage: musalbum-build ALBUM_FILE INDEX_PAGE [OPTION]...\n";
+    const std::string russian = "Запуск: musalbum-build ФАЙЛ_АЛЬБОМА ГЛАВНАЯ_СТРАНИЦА [ПАРАМЕТР]...\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> locale;
+        const std::string& first;
+    } cases[] = {
+        {{"--help"}, {}, english},
+        {{"-h"}, {{"LANG", "ru_RU.UTF-8"}}, russian},
+        {{"--help", "--lang", "ru"}, {}, russian},
+        {{"--lang", "en", "--help"}, {{"LC_ALL", "ru_RU.UTF-8"}}, english},
+        {{"a.mal", "--help", "--no-such-option", "x", "y"}, {{"LC_MESSAGES", "ru_RU"}}, russian},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = RunBuildTool(c.args, c.locale);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.substr(0, c.first.size()), c.first) << r.out;
+        for (const char* option :
+             {"--album-dir", "--player", "--extended-playlists", "--lang", "--help", "--version"})
+            EXPECT_NE(r.out.find(option), std::string::npos) << option << " missing from\n" << r.out;
+        const char* example = "    musalbum-build ~/Music/music.mal";
+        EXPECT_NE(r.out.find(example), std::string::npos) << r.out;
+    }
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--version"}, {"a.mal", "--version", "--help"}}) {
+        ToolRun version = RunBuildTool(args);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "musalbum-build " MUSALBUM_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
+    ToolRun wrong = RunBuildTool({"a.mal"}, {{"LANG", "ru_RU.UTF-8"}});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, russian + "Подробнее: musalbum-build --help\n");
+}
+TEST(BuildTool, WritesTheExampleAlbumWhereItLiesSilently)
+{
+    // A copy of the example, built from another folder, with the index page in a third.
+    TempDir dir, out;
+    std::string source = std::string(MUSALBUM_SOURCE_DIR) + "/examples/album";
+    ASSERT_TRUE(fs::is_regular_file(source + "/example.mal"));
+    fs::copy(source, dir.path, fs::copy_options::recursive);
+    ASSERT_NE(fs::current_path(), dir.path);
+    std::string index = out / "start page.htm";
+    ToolRun r = RunBuildTool({dir / "example.mal", index});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::is_regular_file(index));
+    for (const char* name : {"head.htm", "list.htm", "tracks.htm", "tracks0_0.htm", "tracks0_0.m3u",
+                             "tracks0_1.htm", "tracks1_0.htm", "tracks1_0.m3u", "cddisk.gif"})
+        EXPECT_TRUE(fs::is_regular_file(dir / name)) << name;
+    // The playlist names the song files, which are there.
+    std::string playlist = ReadBytes(dir / "tracks1_0.m3u");
+    EXPECT_NE(playlist.find("Первый луч.wav"), std::string::npos) << playlist;
+}
+
+TEST(BuildTool, ARelativeStoredAlbumDirectoryLiesBesideTheAlbumFileNotWhereTheToolRuns)
+{
+    TempDir dir, other, out;
+    fs::create_directory(dir.path / "site");
+    std::string beside = WriteAlbum(dir, "site");       // dir/site exists
+    std::string notBeside = WriteAlbum(other, "site");  // other/site does not
+
+    ToolRun r = RunBuildTool({beside, out / "index.htm"}, {}, other.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(dir / "site/list.htm"));
+
+    r = RunBuildTool({notBeside, out / "index2.htm", "--lang", "en"}, {}, dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, Line(TextId::NotEnoughData, LangEnglish));
+}
+
+TEST(BuildTool, WriterFailuresGetThePeriodOfTheErrorBox)
+{
+    TempDir dir;
+    std::string album = WriteAlbum(dir, dir.path.string());
+    std::string index = dir / "no such folder/index.htm";
+    ToolRun r = RunBuildTool({album, index, "--lang", "ru"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Cannot create file " + index + ".\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(BuildTool, ControlCharactersOfNamesAreShownEscaped)
+{
+    // A name that would retitle the terminal (ESC ] 0 ; ... BEL) is printed inert.
+    TempDir dir;
+    std::string album = WriteAlbum(dir, dir.path.string());
+    std::string index = dir / "no \x1b]0;PWNED\x07 folder/index.htm";
+    ToolRun r = RunBuildTool({album, index});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Cannot create file " + (dir / "no \\x1b]0;PWNED\\x07 folder/index.htm") + ".\n");
+}
+
+TEST(BuildTool, NeverWritesOverTheAlbumFile)
+{
+    TempDir dir;
+    std::string album = WriteAlbum(dir, dir.path.string());
+    const std::string image = ReadBytes(album);
+    fs::create_directory(dir.path / "sub");
+    for (unsigned char lang : {LangEnglish, LangRussian}) {
+        for (const std::string& index : {album, dir / "sub/../album.mal"}) {
+            ToolRun r = RunBuildTool({album, index, "--lang", lang == LangRussian ? "ru" : "en"});
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, Text(TextId::AlbumFileOverwritten, lang) + " " + index + ".\n");
+            EXPECT_EQ(ReadBytes(album), image);
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2) << "wrote a file";
+        }
+    }
+}
+
+TEST(BuildTool, SiteOptionsOverrideTheAlbumFileForOneBuild)
+{
+    TempDir dir;
+    // The album file has the player saved on and extended playlists off.
+    State saved;
+    ResetState(saved, "/");
+    saved.AlbumDir = dir.path.string();
+    AppendArtist(saved, "A");
+    AppendAlbum(saved, 0, "B");
+    ReserveSong(saved, 0, 0, "c.wav");
+    CommitSong(saved, 0, 0, "C");
+    saved.PlayerOnPages = true;
+    const std::string album = dir / "album.mal";
+    SaveAlbumFile(saved, album);
+    const std::string bytes = ReadBytes(album);
+
+    struct Case {
+        std::vector<std::string> options;
+        bool player, playlists;
+    };
+    const Case cases[] = {
+        {{}, true, false},
+        {{"--player", "off"}, false, false},
+        {{"--extended-playlists", "on"}, true, true},
+        {{"--player", "off", "--extended-playlists", "on"}, false, true},
+        {{"--extended-playlists", "on", "--extended-playlists", "off"}, true, false},  // the last one counts
+    };
+    for (const Case& c : cases) {
+        TempDir site;
+        std::vector<std::string> args = {album, site / "index.htm", "--album-dir", site.path.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ToolRun r = RunBuildTool(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(fs::exists(site / "player.js"), c.player);
+        EXPECT_EQ(fs::exists(site / "tracks0_0.m3u8"), c.playlists);
+        EXPECT_EQ(fs::exists(site / "all.m3u8"), c.playlists);
+        EXPECT_EQ(ReadBytes(site / "tracks0_0.htm").find("player.js") != std::string::npos, c.player);
+    }
+    EXPECT_EQ(ReadBytes(album), bytes);  // nothing saved
+}
