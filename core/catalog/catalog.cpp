@@ -8,7 +8,7 @@
 
 namespace musalbum {
 
-std::string State::T(TextId id) const { return Text(id, LangIndex); }
+std::string Session::T(TextId id) const { return Text(id, LangIndex); }
 
 void SetStyleDefaults(State& s)
 {

@@ -46,8 +46,6 @@ struct TArtist {
 // None for a file of this program, or when a code page is not forced.
 enum class CodePage : std::uint8_t { None, Windows1251, Windows1252 };
 
-// Every variable the commands share, with its start value. Slots grow with what
-// the catalog holds; nothing reads beyond a count.
 // The values of the site options (site_options.h), off by default; saved in
 // the album file's settings block.
 struct SiteOptionValues {
@@ -56,22 +54,30 @@ struct SiteOptionValues {
     bool ModernPages = false;        // pages for today's browsers (phones, keyboard, screen readers)
 };
 
-struct State : SiteOptionValues {
-    // Catalog and selection.
+// The music: artists, their albums, each album's songs. Slots grow with what
+// the catalog holds; nothing reads beyond a count.
+struct Catalog {
     std::int32_t ArtistCount = 0;
     std::vector<TArtist> Artists;
-    std::int32_t CurArtist = 0;
-    std::int32_t CurAlbum = 0;
-    std::int32_t CurSong = 0;
+};
 
-    // Name entry dialog.
-    std::string EnteredName;
-    bool NameAccepted = false;
-    bool SongMode = false;
-    bool RenameMode = false;
-    bool URLMode = false;
+// How the site looks and what it holds besides the music; saved in the album file.
+struct SiteLook : SiteOptionValues {
+    TFrameStyle HeaderStyle;
+    TFrameStyle ListStyle;
+    TFrameStyle TracksStyle;
+    TFontStyle AlbumListFont;
+    std::string HeaderText;
+    std::uint8_t HeaderHeight = 23;
+    std::uint8_t ListWidth = 36;
+    std::string SiteURL;
+    bool UseSiteURL = false;
+    std::string CopyrightHTML;
+};
 
-    // Album directory and album file.
+// Where the catalog lives: its album directory and its album file, and what
+// Open found in that file.
+struct AlbumFileIdentity {
     std::string AlbumDir;
     // The current directory a relative AlbumDir was typed against; it applies
     // while AlbumDir still equals AlbumDirBaseFor (see SetTypedAlbumDir).
@@ -90,20 +96,26 @@ struct State : SiteOptionValues {
     // album directory were converted.
     CodePage ReadCodePage = CodePage::None;
     bool WindowsPathsConverted = false;
+};
 
-    // Page style settings.
-    TFrameStyle HeaderStyle;
-    TFrameStyle ListStyle;
-    TFrameStyle TracksStyle;
-    TFontStyle AlbumListFont;
+// What one run of the program keeps and never saves: the selection, the
+// dialogs' hand-over, the interface language.
+struct Session {
+    std::int32_t CurArtist = 0;
+    std::int32_t CurAlbum = 0;
+    std::int32_t CurSong = 0;
+
+    // Name entry dialog.
+    std::string EnteredName;
+    bool NameAccepted = false;
+    bool SongMode = false;
+    bool RenameMode = false;
+    bool URLMode = false;
+
+    // The frame style dialog's working copy and the frame it edits.
     TFrameStyle EditStyle;
     std::string EditedFrame;
-    std::string HeaderText;
-    std::uint8_t HeaderHeight = 23;
-    std::uint8_t ListWidth = 36;
-    std::string SiteURL;
-    bool UseSiteURL = false;
-    std::string CopyrightHTML;
+    // The index page Create web-album last wrote.
     std::string IndexPage;
 
     // Interface language: 0 Russian, 1 English.
@@ -112,6 +124,10 @@ struct State : SiteOptionValues {
     // Text id of the table in the current language.
     std::string T(TextId id) const;
 };
+
+// Every variable the commands share, with its start value: each part above,
+// so that a function can take only the part it reads.
+struct State : Catalog, SiteLook, AlbumFileIdentity, Session {};
 
 // The start values the main window's creation gives: empty catalog, AlbumDir the
 // given current directory (not confirmed), default styles.

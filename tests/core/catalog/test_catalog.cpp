@@ -14,7 +14,7 @@ namespace {
 
 // A catalog whose artist names are the given ones, each artist with one album
 // named after it and one song, so that moved records can be recognised.
-State Catalog(const std::vector<std::string>& names)
+State MakeCatalog(const std::vector<std::string>& names)
 {
     State s;
     for (const std::string& n : names) {
@@ -71,7 +71,7 @@ TEST(Catalog, AppendArtistKeepsEarlierArtistsWhole)
     EXPECT_EQ(s.Artists[0].Name, "First");
     EXPECT_EQ(s.Artists[0].AlbumCount, 0);
 
-    s = Catalog({"a", "b", "c"});
+    s = MakeCatalog({"a", "b", "c"});
     AppendArtist(s, "d");
     ASSERT_EQ(s.ArtistCount, 4);
     EXPECT_EQ(s.Artists.size(), 4u);
@@ -97,7 +97,7 @@ TEST(Catalog, RemoveArtist)
         {{"a", "b", "c", "d"}, 3, {"a", "b", "c"}},
     };
     for (const Case& c : cases) {
-        State s = Catalog(c.before);
+        State s = MakeCatalog(c.before);
         RemoveArtist(s, c.k);
         EXPECT_EQ(Names(s), c.after) << "removing " << c.k;
         EXPECT_EQ(s.ArtistCount, static_cast<std::int32_t>(s.Artists.size()));
@@ -114,7 +114,7 @@ TEST(Catalog, RemoveArtist)
 
 TEST(Catalog, AlbumSlotIsFreshAfterRemoval)
 {
-    State s = Catalog({"a"});
+    State s = MakeCatalog({"a"});
     TAlbum& first = s.Artists[0].Albums[0];
     first.Cover = "cover.jpg";
     AppendAlbum(s, 0, "second");
@@ -144,7 +144,7 @@ TEST(Catalog, AlbumSlotIsFreshAfterRemoval)
 
 TEST(Catalog, SongsAreReservedThenCommitted)
 {
-    State s = Catalog({"a"});
+    State s = MakeCatalog({"a"});
     TAlbum& album = s.Artists[0].Albums[0];
     ReserveSong(s, 0, 0, "Rock/b.mp3");
     EXPECT_EQ(album.SongCount, 1) << "a reserved song does not count";
@@ -223,7 +223,7 @@ TEST(Catalog, SortMovesWholeRecordsAndKeepsEqualNamesInOrder)
         {{"x"}, {"x"}},
     };
     for (const Case& c : cases) {
-        State s = Catalog(c.before);
+        State s = MakeCatalog(c.before);
         SortArtists(s);
         EXPECT_EQ(Names(s), c.after);
         for (std::int32_t i = 0; i < s.ArtistCount; ++i)
@@ -231,7 +231,7 @@ TEST(Catalog, SortMovesWholeRecordsAndKeepsEqualNamesInOrder)
     }
 
     // Equal names: the album names carry the original positions.
-    State s = Catalog({"b", "a", "b", "a", "b"});
+    State s = MakeCatalog({"b", "a", "b", "a", "b"});
     SortArtists(s);
     std::vector<std::string> albums;
     for (const TArtist& a : s.Artists)
@@ -242,7 +242,7 @@ TEST(Catalog, SortMovesWholeRecordsAndKeepsEqualNamesInOrder)
 
 TEST(Catalog, SwapArtistsExchangesWholeRecords)
 {
-    State s = Catalog({"a", "b", "c"});
+    State s = MakeCatalog({"a", "b", "c"});
     SwapArtists(s, 1);
     EXPECT_EQ(Names(s), (std::vector<std::string>{"a", "c", "b"}));
     EXPECT_EQ(s.Artists[1].Albums[0].Songs[0].Title, "song of c");
@@ -252,7 +252,7 @@ TEST(Catalog, InsertPutsARemovedEntryBackInItsPlace)
 {
     // Each level at its first, middle and last place: the catalog is as before.
     for (std::int32_t k : {0, 1, 2}) {
-        State s = Catalog({"a", "b", "c"});
+        State s = MakeCatalog({"a", "b", "c"});
         for (std::int32_t a = 0; a < 3; ++a)
             for (const char* name : {"second", "third"}) {
                 AppendAlbum(s, a, name);
@@ -289,7 +289,7 @@ TEST(Catalog, InsertPutsARemovedEntryBackInItsPlace)
         same();
     }
     // The last artist gone and back.
-    State one = Catalog({"only"});
+    State one = MakeCatalog({"only"});
     TArtist only = one.Artists[0];
     RemoveArtist(one, 0);
     InsertArtist(one, 0, std::move(only));

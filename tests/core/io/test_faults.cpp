@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-State Catalog(const std::string& albumDir, int albums, const std::string& copyright = "")
+State MakeCatalog(const std::string& albumDir, int albums, const std::string& copyright = "")
 {
     State s = OneArtistCatalog(albumDir, albums);
     s.CopyrightHTML = copyright;
@@ -89,7 +89,7 @@ struct KeepCurrentDir {
 // The bytes of an album file whose first text claims n bytes that are not there.
 std::string ClaimingText(std::int32_t n)
 {
-    std::string image = AlbumFileImage(Catalog("/m", 1));
+    std::string image = AlbumFileImage(MakeCatalog("/m", 1));
     auto u = static_cast<std::uint32_t>(n);
     for (int i = 0; i < 4; ++i)
         image[std::size_t(4 + i)] = static_cast<char>(u >> (8 * i));
@@ -102,14 +102,14 @@ TEST(Faults, OpenRefusesWhatIsNotAnAlbumFileAndTheNextOpenWorks)
 {
     TempDir dir;
     const std::string good = dir / "good.mal";
-    SaveAlbumFile(*std::make_unique<State>(Catalog("/good", 2)), good);
+    SaveAlbumFile(*std::make_unique<State>(MakeCatalog("/good", 2)), good);
     ASSERT_EQ(::mkfifo((dir / "pipe.mal").c_str(), 0600), 0);
     fs::create_directory(dir / "folder.mal");
     WriteBytes(dir / "locked.mal", ReadBytes(good));
     ASSERT_EQ(::chmod((dir / "locked.mal").c_str(), 0), 0);
     ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
     WriteBytes(dir / "huge_text.mal", ClaimingText(0x7FFFFFF0));
-    std::string artists = AlbumFileImage(Catalog("", 1));
+    std::string artists = AlbumFileImage(MakeCatalog("", 1));
     artists.replace(8, 4, std::string("\xFF\xFF\xFF\x7F", 4));  // 2^31-1 artists
     WriteBytes(dir / "huge_count.mal", artists);
 
@@ -140,7 +140,7 @@ TEST(Faults, OpenRefusesWhatIsNotAnAlbumFileAndTheNextOpenWorks)
             rlimit memory{256 << 20, 256 << 20};
             ::setrlimit(RLIMIT_AS, &memory);
 #endif
-            State s = Catalog("/before", 1);
+            State s = MakeCatalog("/before", 1);
             s.AlbumFileName = "/before.mal";
             const std::string before = AlbumFileImage(s);
             if (ErrorOf([&] { OpenAlbumFile(s, c.path); }) != s.T(TextId::FileError))
@@ -173,7 +173,7 @@ TEST(Faults, OpenRefusedUnderAMemoryLimitLeavesNoDescriptorOpen)
     const std::string path = dir / "name.mal";
     // Made in a child: this process keeps no free heap of the name's size for the others to find.
     ASSERT_EQ(InChild([&] {
-                  State s = Catalog("/m", 1);
+                  State s = MakeCatalog("/m", 1);
                   AppendArtist(s, std::string(32 << 20, 'n'));
                   SaveAlbumFile(s, path);
                   return 0;
@@ -231,7 +231,7 @@ TEST(Faults, SiteWriterUnderAnAddressSpaceLimitEndsNormally)
 #else
     TempDir temp;
     const fs::path dir = temp.path;
-    State s = Catalog((dir / "whole").string(), 40);
+    State s = MakeCatalog((dir / "whole").string(), 40);
     fs::create_directories(dir / "whole");
     WriteWebAlbum(s, dir / "whole" / "index.htm");
     const auto whole = Tree(dir / "whole");
@@ -241,7 +241,7 @@ TEST(Faults, SiteWriterUnderAnAddressSpaceLimitEndsNormally)
          {256u << 10, 1u << 20, 2u << 20, 4u << 20, 6u << 20, 12u << 20, 24u << 20, 64u << 20}) {
         const fs::path site = dir / ("m" + std::to_string(margin));
         fs::create_directories(site);
-        State t = Catalog(site.string(), 40);
+        State t = MakeCatalog(site.string(), 40);
         const int code = InChild([&] {
             SetWebAlbumThreads(4);
             LimitAddressSpace(margin);
@@ -268,7 +268,7 @@ TEST(Faults, FullDiskDuringSaveKeepsTheOldFileAndTheNextSaveWorks)
 {
     TempDir dir;
     const std::string path = dir / "album.mal";
-    State s = Catalog("/m", 3);
+    State s = MakeCatalog("/m", 3);
     SaveAlbumFile(s, path);
     const std::string old = ReadBytes(path);
 
@@ -291,12 +291,12 @@ TEST(Faults, FullDiskDuringWebAlbumKeepsEveryEarlierFile)
 {
     TempDir dir;
     const std::string index = dir / "index.htm";
-    State first = Catalog(dir.path.string(), 2);
+    State first = MakeCatalog(dir.path.string(), 2);
     WriteWebAlbum(first, index);
     const auto earlier = Tree(dir.path);
 
     // A bigger site: the index and head pages fit under the limit, the list page does not.
-    State second = Catalog(dir.path.string(), 3, std::string(30000, 'c'));
+    State second = MakeCatalog(dir.path.string(), 3, std::string(30000, 'c'));
     TempDir clean;
     State probe = second;
     probe.AlbumDir = clean.path.string();
@@ -328,7 +328,7 @@ TEST(Faults, FullFileSystemDuringWebAlbumAndSave)
         fs::create_directory(dir / "site");
         const std::string index = dir / "index.htm";
         const std::string album = dir / "album.mal";
-        State s = Catalog(dir / "site", 4);
+        State s = MakeCatalog(dir / "site", 4);
         WriteWebAlbum(s, index);
         SaveAlbumFile(s, album);
         const auto earlier = Tree(dir.path);
@@ -370,7 +370,7 @@ TEST(Faults, AlbumDirectoryTakenAwayAfterItWasConfirmed)
     // Removed, and a regular file put in its place.
     for (bool replaced : {false, true}) {
         fs::create_directory(site);
-        State s = Catalog(site.string(), 1);
+        State s = MakeCatalog(site.string(), 1);
         fs::remove_all(site);
         if (replaced)
             WriteBytes(site.string(), "not a folder");
@@ -390,7 +390,7 @@ TEST(Faults, AlbumDirectoryTakenAwayAfterItWasConfirmed)
     // Made read-only (root writes anywhere, so through a read-only mount of its own).
     fs::create_directory(site);
     int code = InChild([&] {
-        State s = Catalog(site.string(), 2);
+        State s = MakeCatalog(site.string(), 2);
         WriteWebAlbum(s, index);
         SaveAlbumFile(s, site.string() + "/album.mal");
         const auto earlier = Tree(site);
@@ -424,7 +424,7 @@ TEST(Faults, RelativeAlbumDirStaysTheFolderItWasConfirmedIn)
     // Opened from an album file while the current directory was a/; the index
     // page's dialog then moved it to b/.
     fs::current_path(dir.path / "a");
-    State stored = Catalog("site", 1);
+    State stored = MakeCatalog("site", 1);
     SaveAlbumFile(stored, dir / "rel.mal");
     State s;
     ResetState(s, fs::current_path().string());
@@ -435,7 +435,7 @@ TEST(Faults, RelativeAlbumDirStaysTheFolderItWasConfirmedIn)
     EXPECT_FALSE(fs::exists(dir.path / "b/site/list.htm"));
 
     // Typed in a/ while the album directory dialog moves into it.
-    State t = Catalog("", 1);
+    State t = MakeCatalog("", 1);
     SetTypedAlbumDir(t, "site", (dir.path / "a").string());
     fs::current_path(dir.path / "a/site");
     WriteWebAlbum(t, dir / "b/index2.htm");
@@ -447,7 +447,7 @@ TEST(Faults, RepeatedOpenAndWebAlbumDoNotLeak)
 {
     TempDir dir;
     fs::create_directory(dir.path / "site");
-    State stored = Catalog(dir / "site", 20, "<b>(c)</b>");
+    State stored = MakeCatalog(dir / "site", 20, "<b>(c)</b>");
     stored.HeaderText = "Header";
     SaveAlbumFile(stored, dir / "album.mal");
     WriteBytes(dir / "cut.mal", ReadBytes(dir / "album.mal").substr(0, 500));

@@ -45,7 +45,7 @@ void AtStep()
         ::kill(::getpid(), SIGKILL);
 }
 
-State Catalog(const std::string& albumDir, int albums, const std::string& header)
+State MakeCatalog(const std::string& albumDir, int albums, const std::string& header)
 {
     State s;
     ResetState(s, "/");
@@ -128,7 +128,7 @@ TEST(Kill, SaveAndWebAlbumKilledAtAnyStepLeaveWholeFiles)
         const std::string site = dir / "site", album = dir / "album.mal", index = dir / "site/index.htm";
         fs::create_directory(site);
         // The old site and album file, a private one; the new catalog has one album more.
-        State old = Catalog(site, 3, "old"), neu = Catalog(site, 4, "new");
+        State old = MakeCatalog(site, 3, "old"), neu = MakeCatalog(site, 4, "new");
         ::umask(022);
         SaveAlbumFile(old, album);
         ASSERT_EQ(::chmod(album.c_str(), 0600), 0);
@@ -214,7 +214,7 @@ TEST(Kill, SharedFileWrittenInPlaceKeepsAWholeCopyUntilDone)
     TempDir dir;
     ASSERT_EQ(::chmod(dir.path.c_str(), 01777), 0);
     const std::string album = dir / "shared.mal";
-    State old = Catalog("/m", 5, "old"), neu = Catalog("/m", 3, "new");
+    State old = MakeCatalog("/m", 5, "old"), neu = MakeCatalog("/m", 3, "new");
     SaveAlbumFile(old, album);
     ASSERT_EQ(::chown(album.c_str(), 1234, 4321), 0);
     ASSERT_EQ(::chmod(album.c_str(), 0660), 0);

@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-State Catalog(const std::string& albumDir, int albums, const std::string& header = "")
+State MakeCatalog(const std::string& albumDir, int albums, const std::string& header = "")
 {
     State s = OneArtistCatalog(albumDir, albums);
     s.HeaderText = header;
@@ -96,7 +96,7 @@ TEST(SafeFile, OwnerGroupModeAndExtendedAttributesAreKept)
         ASSERT_EQ(::chown(path.c_str(), c.uid, c.gid), 0);
         ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
         bool xattr = ::setxattr(path.c_str(), "user.origin", "cd rip", 6, 0) == 0;
-        State s = Catalog("/m", 2);
+        State s = MakeCatalog("/m", 2);
         SaveAlbumFile(s, path);
         EXPECT_EQ(ReadBytes(path), AlbumFileImage(s));
         struct stat st = Stat(path);
@@ -131,7 +131,7 @@ TEST(SafeFile, FilesTheUserMayNotWriteAreRefusedAndLeftAlone)
     };
     for (const Case& c : cases) {
         int code = InChild([&] {
-            State s = Catalog(dir.path.string(), 1, "new");
+            State s = MakeCatalog(dir.path.string(), 1, "new");
             WriteBytes(album, "old album");
             WriteBytes(page, "old page");
             for (const std::string& f : {album, page})
@@ -217,7 +217,7 @@ TEST(SafeFile, SharedFileOfAnotherUserIsReplacedOrWrittenBehindABackup)
         {"sticky folder", 01777, false, true},
         {"sticky folder, A's album.mal~ there", 01777, true, true},
     };
-    State old = Catalog("/m", 4), neu = Catalog("/m", 1, "shorter");
+    State old = MakeCatalog("/m", 4), neu = MakeCatalog("/m", 1, "shorter");
     const std::string newBytes = AlbumFileImage(neu), foreign = "A's own copy";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -312,7 +312,7 @@ TEST(SafeFile, LinksOfAnotherUserAreNotFollowed)
         ASSERT_EQ(::lchown(path.c_str(), l.owner, l.owner), 0);
     }
     for (unsigned char lang : {LangEnglish, LangRussian}) {
-        State s = Catalog(shared, 2);
+        State s = MakeCatalog(shared, 2);
         s.LangIndex = lang;
         const std::string refused = s.T(TextId::ForeignLink);
         const int code = AsUser(SaverB, [&] {
@@ -357,7 +357,7 @@ TEST(SafeFile, SymbolicLinksStayAndWhatTheyNameIsWritten)
         {"chain.mal", "rel.mal", "real/a.mal"},
         {"dangling.mal", "real/deep/new.mal", "real/deep/new.mal"},
     };
-    State s = Catalog("/m", 1);
+    State s = MakeCatalog("/m", 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
         fs::create_symlink(c.target ? fs::path(c.target) : dir.path / "real/a.mal", dir.path / c.link);
@@ -373,7 +373,7 @@ TEST(SafeFile, SymbolicLinksStayAndWhatTheyNameIsWritten)
 
     // Site files follow the same rules: a page linked to a shared copy.
     fs::create_symlink("../real/shared list.htm", dir.path / "site/list.htm");
-    State t = Catalog(dir / "site", 2);
+    State t = MakeCatalog(dir / "site", 2);
     WriteWebAlbum(t, dir / "site/index.htm");
     EXPECT_TRUE(fs::is_symlink(dir.path / "site/list.htm"));
     EXPECT_EQ(ReadBytes(dir / "real/shared list.htm"), Crlf(ListPageLines(t)));
@@ -389,14 +389,14 @@ TEST(SafeFile, LongestNamesSaveAndNoTemporaryIsLeft)
         // 255 bytes, the most a name may hold; Cyrillic letters are two bytes each.
         const std::string name = std::string(251, 'a') + "\xD0\xAF.m";
         ASSERT_EQ(name.size(), 255u);
-        State s = Catalog("/m", 2);
+        State s = MakeCatalog("/m", 2);
         SaveAlbumFile(s, dir / name);
         s.HeaderText = "again";
         SaveAlbumFile(s, dir / name);
         EXPECT_EQ(ReadBytes(dir / name), AlbumFileImage(s));
         auto entries = Entries(dir.path);
         EXPECT_EQ(entries.size(), 1u) << entries.begin()->first;
-        State site = Catalog(dir.path.string(), 1);
+        State site = MakeCatalog(dir.path.string(), 1);
         WriteWebAlbum(site, dir / name.substr(0, 251) + ".htm");
         WriteWebAlbum(site, dir / name.substr(0, 251) + ".htm");
         EXPECT_EQ(Entries(dir.path).size(), 8u);
@@ -415,7 +415,7 @@ TEST(SafeFile, TemporariesAreNeverReadableByOthers)
         UseNamedTemporaries(named);
         TempDir dir;
         folder = dir.path.string();
-        State s = Catalog("/private", 3);
+        State s = MakeCatalog("/private", 3);
         const std::string path = dir / "private.mal";
         SaveAlbumFile(s, path);
         ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
@@ -463,7 +463,7 @@ TEST(SafeFile, StaleTemporariesOfDeadWritersAreRemoved)
     for (const char* where : {"", "site/"})
         for (const auto& [name, removed] : names)
             WriteBytes(dir / (where + name), "x");
-    State s = Catalog(dir / "site", 1);
+    State s = MakeCatalog(dir / "site", 1);
     SaveAlbumFile(s, dir / "album.mal");
     WriteWebAlbum(s, dir / "site/index.htm");
     for (const char* where : {"", "site/"})
@@ -474,7 +474,7 @@ TEST(SafeFile, StaleTemporariesOfDeadWritersAreRemoved)
 TEST(SafeFile, FilesAlreadyRightAreNotTouched)
 {
     TempDir dir;
-    State s = Catalog(dir.path.string(), 3);
+    State s = MakeCatalog(dir.path.string(), 3);
     WriteWebAlbum(s, dir / "index.htm");
     const std::string album = dir / "album.mal";
     SaveAlbumFile(s, album);
@@ -519,7 +519,7 @@ TEST(SafeFile, FilesAlreadyRightAreNotTouched)
 TEST(SafeFile, SitePageAlreadyRightButReadOnlyIsRefused)
 {
     TempDir dir;
-    State s = Catalog(dir.path.string(), 4);
+    State s = MakeCatalog(dir.path.string(), 4);
     WriteWebAlbum(s, dir / "index.htm");
     const std::string page = dir / "tracks0_2.htm", bytes = ReadBytes(page);
     ASSERT_EQ(::chmod(page.c_str(), 0444), 0);
@@ -539,7 +539,7 @@ TEST(SafeFile, WebAlbumNeverWritesOverTheAlbumFile)
     TempDir dir;
     fs::create_directory(dir.path / "site");
     const std::string album = dir / "site/album.mal";
-    State s = Catalog(dir / "site", 2);
+    State s = MakeCatalog(dir / "site", 2);
     SaveAlbumFile(s, album);
     s.AlbumFileName = album;
     fs::create_symlink(album, dir.path / "link.htm");
@@ -588,7 +588,7 @@ TEST(SafeFile, WebAlbumNeverWritesOverTheAlbumFile)
 TEST(SiteWriter, ThreadsKeepTheFirstFailureInOrder)
 {
     TempDir one, many;
-    State s = Catalog(one.path.string(), 200, "new");  // 405 files
+    State s = MakeCatalog(one.path.string(), 200, "new");  // 405 files
     SetWebAlbumThreads(1);
     WriteWebAlbum(s, one / "index.htm");
     SetWebAlbumThreads(4);

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-State Catalog(const std::string& dir)
+State MakeCatalog(const std::string& dir)
 {
     State s;
     ResetState(s, dir);
@@ -39,7 +39,7 @@ State Catalog(const std::string& dir)
 
 TEST(ModernPages, EveryPageDeclaresItselfAndNamesWhatItShows)
 {
-    State s = Catalog("/music");
+    State s = MakeCatalog("/music");
     s.LangIndex = LangRussian;
     const std::map<std::string, std::string> pages = {
         {"index", ModernIndexPage(s)},
@@ -74,7 +74,7 @@ TEST(ModernPages, EveryPageDeclaresItselfAndNamesWhatItShows)
 
 TEST(ModernPages, PlayerAndPlaylistsAddTheirLinksAndLabels)
 {
-    State s = Catalog("/music");
+    State s = MakeCatalog("/music");
     s.LangIndex = LangEnglish;
     EXPECT_EQ(ModernIndexPage(s).find(".m3u8"), std::string::npos);
     EXPECT_EQ(ModernAlbumPage(s, 0, 0, "index.htm").find("<audio"), std::string::npos);
@@ -94,8 +94,8 @@ TEST(ModernPages, PlayerAndPlaylistsAddTheirLinksAndLabels)
 TEST(ModernPages, TheSiteKeepsItsFilesAndTheOptionItsOwnBytes)
 {
     TempDir classicDir, modernDir;
-    State classic = Catalog(classicDir.path.string());
-    State modern = Catalog(modernDir.path.string());
+    State classic = MakeCatalog(classicDir.path.string());
+    State modern = MakeCatalog(modernDir.path.string());
     modern.ModernPages = true;
     WriteWebAlbum(classic, classicDir / "index.htm");
     WriteWebAlbum(modern, modernDir / "index.htm");
