@@ -11,6 +11,7 @@
 
 #include "core/text/errors.h"
 #include "core/io/fd.h"
+#include "core/album_file/album_fields.h"
 #include "core/album_file/heap.h"
 #include "core/io/paths.h"
 #include "core/io/safe_file.h"
@@ -147,55 +148,60 @@ private:
     bool m_readError = false;
 };
 
-// The smallest artist block: an empty name and a zero album count.
-constexpr std::size_t MinArtistBytes = 5;
-// An album: two empty texts and a song count; a song: two empty texts.
-constexpr std::size_t MinAlbumBytes = 9;
-constexpr std::size_t MinSongBytes = 8;
-
-bool ReadCatalog(Reader& r, AlbumFileContents& c)
-{
-    if (!r.i32(c.ArtistCount) || c.ArtistCount < 0 ||
-        static_cast<std::size_t>(c.ArtistCount) > r.remaining() / MinArtistBytes)
-        return false;
-    c.Artists.clear();
-    c.Artists.reserve(static_cast<std::size_t>(c.ArtistCount));
-    for (std::int32_t i = 0; i < c.ArtistCount; ++i) {
-        TArtist& artist = c.Artists.emplace_back();
-        if (!r.text(artist.Name) || !r.byte(artist.AlbumCount))
-            return false;
-        // Exact room for the records, but never more than the bytes left can hold.
-        artist.Albums.reserve(std::min<std::size_t>(artist.AlbumCount, r.remaining() / MinAlbumBytes));
-        for (int j = 0; j < artist.AlbumCount; ++j) {
-            TAlbum& album = artist.Albums.emplace_back();
-            if (!r.text(album.Name) || !r.text(album.Cover) || !r.byte(album.SongCount))
-                return false;
-            album.Songs.reserve(std::min<std::size_t>(album.SongCount, r.remaining() / MinSongBytes));
-            for (int k = 0; k < album.SongCount; ++k) {
-                TSong& song = album.Songs.emplace_back();
-                if (!r.text(song.Title) || !r.text(song.FileName))
-                    return false;
-            }
-        }
-    }
-    return true;
-}
-
-bool ReadSettings(Reader& r, AlbumFileContents& c)
-{
-    for (TFrameStyle* style : {&c.HeaderStyle, &c.ListStyle, &c.TracksStyle}) {
+// Fills the contents field by field.
+class FieldReader {
+public:
+    explicit FieldReader(Reader& r) : m_r(r) {}
+    bool text(std::string& t) { return m_r.text(t); }
+    bool byte(std::uint8_t& b) { return m_r.byte(b); }
+    bool flag(std::uint8_t& b) { return m_r.byte(b); }
+    bool style(TFrameStyle& style)
+    {
         std::uint8_t image[FrameStyleSize];
-        if (!r.bytes(image, FrameStyleSize))
+        if (!m_r.bytes(image, FrameStyleSize))
             return false;
-        *style = TFrameStyle::FromImage(image);
+        style = TFrameStyle::FromImage(image);
+        return true;
     }
-    std::uint8_t font[FontStyleSize];
-    if (!r.bytes(font, FontStyleSize))
-        return false;
-    c.AlbumListFont = TFontStyle::FromImage(font);
-    return r.text(c.HeaderText) && r.byte(c.HeaderHeight) && r.byte(c.ListWidth) &&
-           r.byte(c.UseSiteURL) && r.text(c.SiteURL) && r.text(c.CopyrightHTML);
-}
+    bool font(TFontStyle& font)
+    {
+        std::uint8_t image[FontStyleSize];
+        if (!m_r.bytes(image, FontStyleSize))
+            return false;
+        font = TFontStyle::FromImage(image);
+        return true;
+    }
+    // The artists: a claimed count the bytes left cannot hold is damage.
+    template <class T, class Each>
+    bool list(std::int32_t& count, std::vector<T>& records, std::size_t minBytes, Each each)
+    {
+        if (!m_r.i32(count) || count < 0 || static_cast<std::size_t>(count) > m_r.remaining() / minBytes)
+            return false;
+        records.clear();
+        records.reserve(static_cast<std::size_t>(count));
+        return fill(static_cast<std::size_t>(count), records, each);
+    }
+    // Albums and songs: exact room, but never more than the bytes left can hold.
+    template <class T, class Each>
+    bool list(std::uint8_t& count, std::vector<T>& records, std::size_t minBytes, Each each)
+    {
+        if (!m_r.byte(count))
+            return false;
+        records.reserve(std::min<std::size_t>(count, m_r.remaining() / minBytes));
+        return fill(count, records, each);
+    }
+
+private:
+    template <class T, class Each>
+    bool fill(std::size_t count, std::vector<T>& records, Each each)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!each(records.emplace_back()))
+                return false;
+        return true;
+    }
+    Reader& m_r;
+};
 
 enum class BlockResult { Ok, Damaged };
 
@@ -464,48 +470,66 @@ std::size_t CatalogImageSize(const State& s, std::int32_t artists)
     return n;
 }
 
+// Writes the state field by field. Counts may run past the records a catalog
+// from elsewhere backs them with; the missing records are written empty.
+struct FieldWriter {
+    std::string& out;
+    bool text(const std::string& t)
+    {
+        WriteText(out, t);
+        return true;
+    }
+    bool byte(std::uint8_t b)
+    {
+        out.push_back(static_cast<char>(b));
+        return true;
+    }
+    bool flag(bool on) { return byte(on ? 1 : 0); }
+    bool style(const TFrameStyle& style)
+    {
+        PutImage(out, style.Image());
+        return true;
+    }
+    bool font(const TFontStyle& font)
+    {
+        PutImage(out, font.Image());
+        return true;
+    }
+    template <class T, class Each>
+    bool list(std::int32_t count, const std::vector<T>& records, std::size_t, Each each)
+    {
+        count = std::max<std::int32_t>(count, 0);
+        PutI32(out, count);
+        return all(std::size_t(count), records, each);
+    }
+    template <class T, class Each>
+    bool list(std::uint8_t count, const std::vector<T>& records, std::size_t, Each each)
+    {
+        out.push_back(static_cast<char>(count));
+        return all(count, records, each);
+    }
+    template <class T, class Each>
+    bool all(std::size_t count, const std::vector<T>& records, Each each)
+    {
+        static const T none{};
+        for (std::size_t i = 0; i < count; ++i)
+            each(i < records.size() ? records[i] : none);
+        return true;
+    }
+};
+
 }  // namespace
 
 std::string AlbumFileImage(const State& s)
 {
-    static const TAlbum noAlbum;
-    static const TSong noSong;
     std::string out;
     std::int32_t artists = std::max<std::int32_t>(s.ArtistCount, 0);
     // A guess that is only short when counts run past their records; then the string grows.
     out.reserve(4096 + s.AlbumDir.size() + s.HeaderText.size() + s.SiteURL.size() + s.CopyrightHTML.size() +
                 CatalogImageSize(s, artists));
     PutI32(out, AlbumFileVersion);
-    WriteText(out, s.AlbumDir);
-    PutI32(out, artists);
-    for (std::int32_t i = 0; i < artists; ++i) {
-        static const TArtist noArtist;
-        const TArtist& artist =
-            static_cast<std::size_t>(i) < s.Artists.size() ? s.Artists[std::size_t(i)] : noArtist;
-        WriteText(out, artist.Name);
-        out.push_back(static_cast<char>(artist.AlbumCount));
-        for (std::size_t j = 0; j < artist.AlbumCount; ++j) {
-            const TAlbum& album = j < artist.Albums.size() ? artist.Albums[j] : noAlbum;
-            WriteText(out, album.Name);
-            WriteText(out, album.Cover);
-            out.push_back(static_cast<char>(album.SongCount));
-            for (std::size_t k = 0; k < album.SongCount; ++k) {
-                const TSong& song = k < album.Songs.size() ? album.Songs[k] : noSong;
-                WriteText(out, song.Title);
-                WriteText(out, song.FileName);
-            }
-        }
-    }
-    PutImage(out, s.HeaderStyle.Image());
-    PutImage(out, s.ListStyle.Image());
-    PutImage(out, s.TracksStyle.Image());
-    PutImage(out, s.AlbumListFont.Image());
-    WriteText(out, s.HeaderText);
-    out.push_back(static_cast<char>(s.HeaderHeight));
-    out.push_back(static_cast<char>(s.ListWidth));
-    out.push_back(static_cast<char>(s.UseSiteURL ? 1 : 0));
-    WriteText(out, s.SiteURL);
-    WriteText(out, s.CopyrightHTML);
+    FieldWriter writer{out};
+    VisitAlbumFields(s, writer);
     if (KeepsNewerSettings(s))
         out += s.NewerSettings;
     else
@@ -521,7 +545,8 @@ AlbumFileStatus Parse(Reader& r, AlbumFileContents& out)
         return AlbumFileStatus::Damaged;
     if (out.FileVersion != AlbumFileVersion)
         return AlbumFileStatus::BadVersion;
-    if (!r.text(out.AlbumDir) || !ReadCatalog(r, out) || !ReadSettings(r, out))
+    FieldReader fields(r);
+    if (!VisitAlbumFields(out, fields))
         return AlbumFileStatus::Damaged;
     switch (ReadSettingsBlock(r, out)) {
     case BlockResult::Ok:

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <uchardet/uchardet.h>
 
+#include "core/album_file/album_fields.h"
 #include "core/catalog/page_style.h"
 #include "core/io/paths.h"
 #include "core/text/text_rules.h"
@@ -141,23 +142,32 @@ std::string FromCodePage(std::string_view bytes, CodePage page)
 namespace {
 
 // Every stored text of the file, the catalog's and the settings'.
-void ForEachText(AlbumFileContents& c, const std::function<void(std::string&)>& f)
-{
-    f(c.AlbumDir);
-    for (TArtist& artist : c.Artists) {
-        f(artist.Name);
-        for (TAlbum& album : artist.Albums) {
-            f(album.Name);
-            f(album.Cover);
-            for (TSong& song : album.Songs) {
-                f(song.Title);
-                f(song.FileName);
-            }
-        }
+template <class F>
+struct TextVisitor {
+    F f;
+    bool text(std::string& t)
+    {
+        f(t);
+        return true;
     }
-    f(c.HeaderText);
-    f(c.SiteURL);
-    f(c.CopyrightHTML);
+    bool byte(std::uint8_t) { return true; }
+    bool flag(std::uint8_t) { return true; }
+    bool style(const TFrameStyle&) { return true; }
+    bool font(const TFontStyle&) { return true; }
+    template <class Count, class T, class Each>
+    bool list(Count, std::vector<T>& records, std::size_t, Each each)
+    {
+        for (T& r : records)
+            each(r);
+        return true;
+    }
+};
+
+template <class F>
+void ForEachText(AlbumFileContents& c, F f)
+{
+    TextVisitor<F> v{f};
+    VisitAlbumFields(c, v);
 }
 
 // The short strings of the styles: font names and background pictures.
@@ -178,12 +188,6 @@ void ForEachShort(AlbumFileContents& c, const std::function<std::string(const st
         ChangeShort(style->BackImage, backImage);
     }
     ChangeShort(c.AlbumListFont.FontName, fontName);
-}
-
-std::string Slashes(std::string path)
-{
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
 }
 
 bool SongsLieIn(const AlbumFileContents& c, const std::string& folder)
@@ -244,7 +248,7 @@ WindowsConversion ConvertWindowsAlbum(AlbumFileContents& c, CodePage forced,
     auto slashes = [&](std::string& path) {
         if (path.find('\\') == std::string::npos)
             return;
-        path = Slashes(std::move(path));
+        path = ForwardSlashes(std::move(path));
         done.pathsConverted = true;
     };
     for (TArtist& artist : c.Artists)

@@ -39,9 +39,7 @@ void Playlist(Sink& out, const State& s, std::size_t artist, std::size_t album)
             out.line(EntryLine(file, encoded));
             continue;
         }
-        std::string entry = s.SiteURL + "/" + file;
-        std::replace(entry.begin(), entry.end(), '\\', '/');
-        out.line(EntryLine(entry, encoded));
+        out.line(EntryLine(ForwardSlashes(s.SiteURL + "/" + file), encoded));
     }
 }
 
@@ -138,13 +136,10 @@ std::string ExtendedEntry(const State& s, const std::string& fileName)
         AppendPlainPath(plain, fileName);
         return std::string(EntryLine(plain, encoded));  // one entry, one line
     }
-    std::string prefix = s.SiteURL + "/";
-    std::replace(prefix.begin(), prefix.end(), '\\', '/');
+    const std::string prefix = ForwardSlashes(s.SiteURL + "/");
     std::string encoded;
     out = EntryLine(prefix, encoded);  // a line break in the address stays inside the entry
-    std::string path = fileName;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    AppendUriPath(out, path);
+    AppendUriPath(out, ForwardSlashes(fileName));
     return out;
 }
 

@@ -36,6 +36,15 @@ inline std::string_view PathName(std::string_view path)
     return p == std::string_view::npos ? path : path.substr(p + 1);
 }
 
+// path with every "\" made "/", as Windows paths and addresses are read.
+inline std::string ForwardSlashes(std::string path)
+{
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
 // t for a terminal: control characters (C0, DEL, C1) and bytes that are no
 // UTF-8 character become \xHH, so that a file name cannot drive the terminal.
 std::string TerminalText(std::string_view t);
