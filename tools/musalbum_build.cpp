@@ -16,6 +16,7 @@
 
 #include "core/album_file/album_file.h"
 #include "core/text/errors.h"
+#include "core/cli/command_line.h"
 #include "core/cli/program_help.h"
 #include "core/catalog/site_options.h"
 #include "core/text/text_rules.h"
@@ -24,16 +25,15 @@
 #include "core/site/site_pages.h"
 #include "core/site/site_writer.h"
 #include "core/album_file/windows_album.h"
-#include "tools/command_line.h"
 
 using namespace musalbum;
 
 namespace {
 
 // On standard error, in the interface language.
-int Usage(unsigned char lang)
+int Usage(const std::string& wrong, unsigned char lang)
 {
-    std::string text = WrongUsageText(Program::Build, lang);
+    std::string text = WrongLineText(Program::Build, wrong, lang);
     std::fwrite(text.data(), 1, text.size(), stderr);
     return 2;
 }
@@ -70,37 +70,35 @@ int main(int argc, char** argv)
     std::optional<std::string> albumDir;
     std::optional<bool> options[SiteOptionCount];  // a site option's flag, given
     CodePage codePage = CodePage::None;            // --codepage: none given, the guess
-    std::string files[2];
-    CommandLine line =
-        ReadCommandLine(argc, argv, lang, files, [&](const std::string& arg, const char* value) {
-            std::size_t option = 0;
-            while (option < SiteOptionCount && arg != SiteOptions[option].flag)
-                ++option;
-            if (arg != "--album-dir" && arg != "--codepage" && option == SiteOptionCount)
-                return OwnOption::NotMine;
-            if (!value)
-                return OwnOption::Wrong;
-            if (arg == "--album-dir") {
+    const ReadLine line =
+        ReadCommandLine(Program::Build, argc, argv, 2, lang, [&](const std::string& name, const char* value) {
+            if (name == "--album-dir") {
                 albumDir = value;
-            } else if (arg == "--codepage") {
+                return OwnOption::Taken;
+            }
+            if (name == "--codepage") {
                 std::optional<CodePage> page = CodePageOfFlag(value);
                 if (!page)
-                    return OwnOption::Wrong;
+                    return OwnOption::WrongValue;
                 codePage = *page;
-            } else {
-                std::string v = value;
-                if (v != "on" && v != "off")
-                    return OwnOption::Wrong;
-                options[option] = v == "on";
+                return OwnOption::Taken;
             }
-            return OwnOption::TakenWithValue;
+            std::size_t option = 0;
+            while (option < SiteOptionCount && name != SiteOptions[option].flag)
+                ++option;
+            const std::string v = value;
+            if (option == SiteOptionCount || (v != "on" && v != "off"))
+                return OwnOption::WrongValue;
+            options[option] = v == "on";
+            return OwnOption::Taken;
         });
-    if (line == CommandLine::Help)
+    if (line.kind == CommandLine::Help)
         return Print(HelpText(Program::Build, lang));
-    if (line == CommandLine::Version)
+    if (line.kind == CommandLine::Version)
         return Print(VersionText(Program::Build, MUSALBUM_VERSION));
-    if (line == CommandLine::Wrong)
-        return Usage(lang);
+    if (line.kind == CommandLine::Wrong)
+        return Usage(line.wrong, lang);
+    const std::vector<std::string>& files = line.files;
 
     // The catalog lives until the process ends: freeing a large one record by
     // record only delays the exit (the system takes the memory back at once).

@@ -13,6 +13,7 @@
 
 #include "core/album_file/album_file.h"
 #include "core/text/errors.h"
+#include "core/cli/command_line.h"
 #include "core/cli/program_help.h"
 #include "core/import/music_import.h"
 #include "core/catalog/album_dir.h"
@@ -20,16 +21,15 @@
 #include "core/text/text_rules.h"
 #include "core/text/texts.h"
 #include "core/album_file/windows_album.h"
-#include "tools/command_line.h"
 
 using namespace musalbum;
 
 namespace {
 
 // On standard error, in the interface language.
-int Usage(unsigned char lang)
+int Usage(const std::string& wrong, unsigned char lang)
 {
-    std::string text = WrongUsageText(Program::Import, lang);
+    std::string text = WrongLineText(Program::Import, wrong, lang);
     std::fwrite(text.data(), 1, text.size(), stderr);
     return 2;
 }
@@ -55,28 +55,26 @@ int main(int argc, char** argv)
 {
     unsigned char lang = LocaleLanguage();
     ImportOptions options;
-    std::string args[2];
     CodePage codePage = CodePage::None;
-    CommandLine line =
-        ReadCommandLine(argc, argv, lang, args, [&](const std::string& arg, const char* value) {
-            if (arg == "--codepage") {
-                std::optional<CodePage> page = value ? CodePageOfFlag(value) : std::nullopt;
+    const ReadLine line =
+        ReadCommandLine(Program::Import, argc, argv, 2, lang, [&](const std::string& name, const char* value) {
+            if (name == "--codepage") {
+                std::optional<CodePage> page = CodePageOfFlag(value);
                 if (!page)
-                    return OwnOption::Wrong;
+                    return OwnOption::WrongValue;
                 codePage = *page;
-                return OwnOption::TakenWithValue;
+            } else if (name == "--extract-covers") {
+                options.ExtractCovers = true;
             }
-            if (arg != "--extract-covers")
-                return OwnOption::NotMine;
-            options.ExtractCovers = true;
             return OwnOption::Taken;
         });
-    if (line == CommandLine::Help)
+    if (line.kind == CommandLine::Help)
         return Print(HelpText(Program::Import, lang));
-    if (line == CommandLine::Version)
+    if (line.kind == CommandLine::Version)
         return Print(VersionText(Program::Import, MUSALBUM_VERSION));
-    if (line == CommandLine::Wrong)
-        return Usage(lang);
+    if (line.kind == CommandLine::Wrong)
+        return Usage(line.wrong, lang);
+    const std::vector<std::string>& args = line.files;
     const std::string& folder = args[0];
     const std::string& albumFile = args[1];
 

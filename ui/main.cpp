@@ -11,8 +11,13 @@
 int main(int argc, char** argv)
 {
     using musalbum::StartArguments;
-    // The help and the version are printed before Qt starts, so they need no display.
-    StartArguments::Kind asked = musalbum::ParseStartArguments({argv + 1, argv + argc}).kind;
+    // The help, the version and a wrong line are told before Qt starts, so they need no display.
+    const StartArguments given = musalbum::ParseStartArguments({argv + 1, argv + argc});
+    const StartArguments::Kind asked = given.kind;
+    if (asked == StartArguments::Wrong) {
+        std::fputs(musalbum::WrongUsageText(given.wrong).c_str(), stderr);
+        return 2;
+    }
     if (asked == StartArguments::Help || asked == StartArguments::Version) {
         std::string text = asked == StartArguments::Help
                                ? musalbum::HelpText()
@@ -25,7 +30,7 @@ int main(int argc, char** argv)
     // Qt has taken its own options out of argv; the rest stay bytes as given.
     StartArguments start = musalbum::ParseStartArguments({argv + 1, argv + argc});
     if (start.kind != StartArguments::Run) {
-        std::fputs(musalbum::WrongUsageText().c_str(), stderr);
+        std::fputs(musalbum::WrongUsageText(start.wrong).c_str(), stderr);
         return 2;
     }
     musalbum::TRiderAzovu window;

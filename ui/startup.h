@@ -11,17 +11,20 @@ class TRiderAzovu;
 struct StartArguments {
     enum Kind { Run, Help, Version, Wrong } kind = Run;
     std::optional<std::string> file;  // bytes as given
+    std::string wrong;                // kind Wrong: the fault, named in the locale's language
 };
 
-// The arguments after the program's name, once Qt has taken its own. "-h" and
-// "--help" ask for the help, "--version" for the version; other options, or a second file, are wrong; "--"
-// ends the options.
+// The arguments after the program's name. "-h" and "--help" ask for the help,
+// "--version" for the version; Qt's own options (-style fusion, -platform xcb,
+// ...) are passed over, so that a wrong line is told before Qt starts and
+// needs no display; other options, or a second file, are wrong; "--" ends the
+// options.
 StartArguments ParseStartArguments(const std::vector<std::string>& args);
 
 // The help, and the short usage for a wrong command line, in the language of
 // the locale (as the command-line tools speak).
 std::string HelpText();
-std::string WrongUsageText();
+std::string WrongUsageText(const std::string& wrong);
 
 // Shows the window; with a file, opens it as File, Open does (the current
 // directory moving to its folder) once the event loop runs, so that an error box

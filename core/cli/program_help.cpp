@@ -49,6 +49,14 @@ const Tr DescriptionHeading = {"ОПИСАНИЕ", "DESCRIPTION"};
 const Tr SeeAlsoHeading = {"СМОТРИТЕ ТАКЖЕ", "SEE ALSO"};
 const Tr ManualTitle = {"Команды пользователя", "User Commands"};
 const Tr MoreHelp = {"Подробнее: %1 --help", "More: %1 --help"};
+const Tr Faults[] = {
+    {"неизвестный параметр '%1'", "unknown option '%1'"},
+    {"параметру %1 нужно значение", "option %1 needs a value"},
+    {"параметр %1 не принимает значения", "option %1 takes no value"},
+    {"неверное значение '%2' для %1", "invalid value '%2' for %1"},
+    {"лишний аргумент '%1'", "unexpected argument '%1'"},
+    {"не хватает аргумента %1", "missing argument %1"},
+};
 
 const Item HelpOption = {{"-h, --help", "-h, --help"},
                          {"показать эту справку и выйти", "show this help and exit"}};
@@ -393,6 +401,40 @@ std::string ManualPage(Program program, unsigned char lang, const std::string& v
     }
     out += std::string(".SH \"") + SeeAlsoHeading.In(lang) + "\"\n" + others + "\n";
     return out;
+}
+
+std::vector<ProgramOption> ProgramOptions(Program program)
+{
+    std::vector<ProgramOption> out;
+    for (const Item& item : WithSiteOptions(PageOf(program).options)) {
+        // "-h, --help", "--album-dir DIR", "--player on|off": the long name, a
+        // short one before it, a value after it.
+        const std::string term = item.term.en;
+        ProgramOption option;
+        const std::size_t at = term.find("--");
+        if (at == std::string::npos)
+            continue;
+        if (at >= 3 && term[0] == '-' && term[1] != '-')
+            option.shortName = term[1];
+        const std::size_t end = term.find(' ', at);
+        option.name = term.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        option.takesValue = end != std::string::npos;
+        out.push_back(option);
+    }
+    return out;
+}
+
+std::string LineFaultText(Program program, LineFault fault, const std::string& what, const std::string& value,
+                          unsigned char lang)
+{
+    std::string subject = what;
+    if (fault == LineFault::MissingArgument) {
+        // what is the argument's number: its name as the help gives it.
+        const std::vector<Item>& arguments = PageOf(program).arguments;
+        const std::size_t k = what.empty() ? 0 : std::size_t(what[0] - '0');
+        subject = k < arguments.size() ? arguments[k].term.In(lang) : std::string();
+    }
+    return TextWith(Faults[static_cast<int>(fault)].In(lang), {subject, value});
 }
 
 }  // namespace musalbum

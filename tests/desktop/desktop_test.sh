@@ -114,9 +114,12 @@ program)
   echo "$out" | grep -q "^Usage: musalbum \[ALBUM_FILE\]" || fail "no usage: $out"
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=ru_RU.UTF-8 "$prefix/bin/musalbum" -h) || fail "musalbum -h"
   echo "$out" | grep -q "^Запуск: musalbum" || fail "no Russian usage: $out"
+  # A wrong option is named, also without a display (Qt is not started for it).
   status=0
-  "$prefix/bin/musalbum" --no-such-option 2>/dev/null || status=$?
+  err=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+    "$prefix/bin/musalbum" --no-such-option 2>&1 >/dev/null) || status=$?
   [ "$status" = 2 ] || fail "a wrong option exits with $status"
+  echo "$err" | grep -q "^musalbum: unknown option '--no-such-option'" || fail "the wrong option not named: $err"
   status=0
   "$prefix/bin/musalbum-build" 2>/dev/null || status=$?
   [ "$status" != 0 ] && [ "$status" -lt 126 ] || fail "musalbum-build does not run ($status)"

@@ -139,22 +139,47 @@ TEST(BuildTool, LanguageFollowsTheLocaleVariables)
     EXPECT_EQ(RunBuildTool({missing, dir / "i.htm", "--lang", "en"}, {{"LANG", "ru_RU.UTF-8"}}).err, Line(TextId::FileError, LangEnglish));
 }
 
-TEST(BuildTool, WrongArgumentsShowTheUsage)
+// A wrong line names the argument at fault, in the interface language, then
+// gives the usage; "--opt=value" and "--" are read as every GNU program reads them.
+TEST(BuildTool, WrongArgumentsAreNamed)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"a.mal"},
-        {"a.mal", "i.htm", "extra"},
-        {"a.mal", "i.htm", "--lang", "de"},
-        {"a.mal", "i.htm", "--album-dir"},
-        {"a.mal", "i.htm", "--verbose"},
-        {"a.mal", "i.htm", "--player", "yes"},
-        {"a.mal", "i.htm", "--extended-playlists"},
+    const struct {
+        std::vector<std::string> args;
+        std::string named;
+    } cases[] = {
+        {{}, "missing argument ALBUM_FILE"},
+        {{"a.mal"}, "missing argument INDEX_PAGE"},
+        {{"a.mal", ""}, "missing argument INDEX_PAGE"},
+        {{"a.mal", "i.htm", "extra"}, "unexpected argument 'extra'"},
+        {{"a.mal", "i.htm", "--lang", "de"}, "invalid value 'de' for --lang"},
+        {{"a.mal", "i.htm", "--album-dir"}, "option --album-dir needs a value"},
+        {{"a.mal", "i.htm", "--verbose"}, "unknown option '--verbose'"},
+        {{"--bogus=1", "a.mal", "i.htm"}, "unknown option '--bogus'"},
+        {{"-x", "a.mal", "i.htm"}, "unknown option '-x'"},
+        {{"a.mal", "i.htm", "--player", "yes"}, "invalid value 'yes' for --player"},
+        {{"a.mal", "i.htm", "--player=maybe"}, "invalid value 'maybe' for --player"},
+        {{"a.mal", "i.htm", "--extended-playlists"}, "option --extended-playlists needs a value"},
+        {{"a.mal", "i.htm", "--version=2"}, "option --version takes no value"},
+        {{"a.mal", "i.htm", "--codepage", "koi8-r"}, "invalid value 'koi8-r' for --codepage"},
+        {{"a.mal", "i.htm", "--bogus", "--lang=ru"}, "неизвестный параметр '--bogus'"},
+        {{"a.mal", "i.htm", "--", "--player"}, "unexpected argument '--player'"},
+        {{"a.mal", "i.htm", "extra\x1b[2J"}, "unexpected argument 'extra\\x1b[2J'"},
     };
-    for (const auto& args : cases) {
+    for (const auto& c : cases) {
+        ToolRun r = RunBuildTool(c.args);
+        EXPECT_EQ(r.status, 2) << c.named;
+        const std::string first = "musalbum-build: " + c.named + "\n";
+        EXPECT_EQ(r.err.substr(0, first.size()), first) << r.err;
+        EXPECT_NE(r.err.find(c.named.starts_with("неизв") ? "Запуск: musalbum-build" : "Usage: musalbum-build"),
+                  std::string::npos)
+            << r.err;
+    }
+    // Options are read wherever they stand, and "--opt=value" as "--opt value".
+    const std::string missing = std::string(MUSALBUM_BINARY_DIR) + "/no-such.mal";
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--player=on", missing, "i.htm", "--lang=en"}, {"--", missing, "i.htm"}}) {
         ToolRun r = RunBuildTool(args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err.rfind("Usage: musalbum-build", 0), 0u) << r.err;
+        EXPECT_EQ(r.status, 1) << r.err;  // read as a good line: the album file is what fails
     }
     ToolRun help = RunBuildTool({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -201,7 +226,8 @@ TEST(BuildTool, HelpAndVersion)
     ToolRun wrong = RunBuildTool({"a.mal"}, {{"LANG", "ru_RU.UTF-8"}});
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.out, "");
-    EXPECT_EQ(wrong.err, russian + "Подробнее: musalbum-build --help\n");
+    EXPECT_EQ(wrong.err, "musalbum-build: не хватает аргумента ГЛАВНАЯ_СТРАНИЦА\n" + russian +
+                             "Подробнее: musalbum-build --help\n");
 }
 TEST(BuildTool, WritesTheExampleAlbumWhereItLiesSilently)
 {

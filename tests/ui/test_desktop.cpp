@@ -134,6 +134,7 @@ TEST(StartArguments, OneFileAtMostHelpOnRequest)
         std::vector<std::string> args;
         K::Kind kind;
         std::optional<std::string> file;
+        std::string wrong = {};
     } cases[] = {
         {{}, K::Run, std::nullopt},
         {{"a.mal"}, K::Run, "a.mal"},
@@ -147,10 +148,12 @@ TEST(StartArguments, OneFileAtMostHelpOnRequest)
         {{"--version"}, K::Version, std::nullopt},
         {{"a.mal", "--version", "b.mal"}, K::Version, {}},
         {{"--", "--version"}, K::Run, "--version"},
-        {{"--frobnicate"}, K::Wrong, std::nullopt},
-        {{"-x", "a.mal"}, K::Wrong, "a.mal"},
-        {{"a.mal", "b.mal"}, K::Wrong, "a.mal"},
-        {{"--", "a.mal", "b.mal"}, K::Wrong, "a.mal"},
+        {{"-style", "fusion", "a.mal"}, K::Run, "a.mal"},  // Qt's own, told apart before Qt starts
+        {{"a.mal", "--platform", "offscreen", "-reverse"}, K::Run, "a.mal"},
+        {{"--frobnicate"}, K::Wrong, std::nullopt, "unknown option '--frobnicate'"},
+        {{"-x", "a.mal"}, K::Wrong, "a.mal", "unknown option '-x'"},
+        {{"a.mal", "b.mal"}, K::Wrong, "a.mal", "unexpected argument 'b.mal'"},
+        {{"--", "a.mal", "b.mal"}, K::Wrong, "a.mal", "unexpected argument 'b.mal'"},
     };
     for (const Case& c : cases) {
         StartArguments got = ParseStartArguments(c.args);
@@ -158,6 +161,7 @@ TEST(StartArguments, OneFileAtMostHelpOnRequest)
         for (const std::string& a : c.args)
             shown += "[" + a + "]";
         EXPECT_EQ(got.kind, c.kind) << shown;
+        EXPECT_EQ(got.wrong, c.wrong) << shown;
         if (c.kind == K::Run) {
             EXPECT_EQ(got.file, c.file) << shown;
         }

@@ -297,7 +297,8 @@ TEST(WindowsAlbum, BuildToolSaysWhatItDidAndTakesACodePage)
         ToolRun r = RunBuildTool(args);
         EXPECT_EQ(r.status, c.status) << c.artist;
         if (c.status == 2) {
-            EXPECT_EQ(r.err.rfind("Usage: musalbum-build", 0), 0u) << r.err;
+            EXPECT_EQ(r.err.rfind("musalbum-build: ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find("--codepage"), std::string::npos) << r.err;
             continue;
         }
         EXPECT_EQ(r.err, c.err);

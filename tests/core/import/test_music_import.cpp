@@ -727,7 +727,8 @@ TEST(ImportTool, FailuresLeaveTheAlbumFile)
             EXPECT_EQ(r.out, "") << c.command;
         }
         if (c.status == 2) {
-            EXPECT_EQ(r.err.rfind("Usage: musalbum-import", 0), 0u) << r.err;
+            EXPECT_EQ(r.err.rfind("musalbum-import: ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find("\nUsage: musalbum-import"), std::string::npos) << r.err;
         } else {
             // The message closes the output, after the files skipped.
             EXPECT_TRUE(r.err == c.err || (c.file == dir / "victim.mal" && r.err.ends_with("\n" + c.err)))
