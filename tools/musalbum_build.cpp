@@ -114,6 +114,7 @@ int main(int argc, char** argv)
         OpenAlbumFile(s, files[0], {}, ec ? std::string() : fileFolder.string(), codePage);
         Note(WindowsAlbumNote(s));
         Note(NewerSettingsOpenNote(s));
+        Note(DamagedSettingsNote(s));
         if (albumDir) {
             s.AlbumDir = *albumDir;
             s.AlbumDirSet = std::filesystem::is_directory(*albumDir, ec);

@@ -133,9 +133,9 @@ void TRiderAzovu::OpenNamedFile(std::string name, CodePage codePage)
     } else if (!windows.empty()) {
         SystemDialogs::instance().showNote(this, Q(windows));
     }
-    const std::string newer = NewerSettingsOpenNote(state);
-    if (!newer.empty())
-        SystemDialogs::instance().showNote(this, Q(newer));
+    for (const std::string& note : {NewerSettingsOpenNote(state), DamagedSettingsNote(state)})
+        if (!note.empty())
+            SystemDialogs::instance().showNote(this, Q(note));
 }
 
 void TRiderAzovu::OpenFileFromOutside(std::string name)

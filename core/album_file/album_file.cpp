@@ -425,6 +425,11 @@ std::string NewerSettingsOpenNote(const State& s)
     return s.NewerSettings.empty() ? std::string() : WithName(s, TextId::NewerSettingsKept);
 }
 
+std::string DamagedSettingsNote(const State& s)
+{
+    return s.SettingsDamaged ? WithName(s, TextId::DamagedSettings) : std::string();
+}
+
 std::string NewerSettingsDroppedNote(const State& s)
 {
     return DropsNewerSettings(s) ? WithName(s, TextId::NewerSettingsDropped) : std::string();
@@ -548,13 +553,20 @@ AlbumFileStatus Parse(Reader& r, AlbumFileContents& out)
     FieldReader fields(r);
     if (!VisitAlbumFields(out, fields))
         return AlbumFileStatus::Damaged;
-    switch (ReadSettingsBlock(r, out)) {
-    case BlockResult::Ok:
-        return AlbumFileStatus::Ok;
-    case BlockResult::Damaged:
-        break;
+    if (ReadSettingsBlock(r, out) == BlockResult::Damaged) {
+        // The catalog before the block is whole: it opens, the block's values
+        // stay at their defaults, and Save writes a fresh block.
+        static_cast<SiteOptionValues&>(out) = SiteOptionValues{};
+        for (TArtist& artist : out.Artists)
+            for (TAlbum& album : artist.Albums)
+                for (TSong& song : album.Songs) {
+                    song.DurationMs = UnknownDuration;
+                    song.Artist.clear();
+                }
+        out.NewerSettings.clear();
+        out.SettingsDamaged = true;
     }
-    return AlbumFileStatus::Damaged;
+    return AlbumFileStatus::Ok;
 }
 
 }  // namespace
@@ -611,6 +623,7 @@ AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c, const std::strin
     for (const SiteOption& o : SiteOptions)
         s.*o.field = c.*o.field;
     s.NewerSettings = std::move(c.NewerSettings);
+    s.SettingsDamaged = c.SettingsDamaged;
     s.NewerSettingsSongs = s.NewerSettings.empty() ? 0 : SongsFingerprint(s);
     s.CurArtist = 0;
     s.CurAlbum = 0;
@@ -655,6 +668,7 @@ void SaveAlbumFile(State& s, const std::string& path)
         throw AppError(status == WriteStatus::ForeignLink ? TextWith(s.T(TextId::ForeignLink), {path})
                                                           : s.T(TextId::FileError));
     s.FileVersion = AlbumFileVersion;
+    s.SettingsDamaged = false;
     if (DropsNewerSettings(s))
         s.NewerSettings.clear();
 }

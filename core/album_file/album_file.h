@@ -15,7 +15,9 @@ enum class AlbumFileStatus {
     Ok,
     CannotOpen,  // the file cannot be opened or read
     BadVersion,  // the version word is not 1 (FileVersion holds it)
-    Damaged,     // ends early, or holds a negative or impossible count or length
+    Damaged,     // the catalog or the settings before the settings block end early, or hold a
+                 // negative or impossible count or length (a damaged block alone is not: see
+                 // AlbumFileContents::SettingsDamaged)
 };
 
 // Texts: a 32-bit count, then that many bytes.
@@ -67,6 +69,9 @@ bool DropsNewerSettings(const State& s);
 // empty when there is nothing to say.
 std::string NewerSettingsOpenNote(const State& s);
 std::string NewerSettingsDroppedNote(const State& s);
+// What Open says of a damaged settings block (its values set to their
+// defaults); empty when the block was whole.
+std::string DamagedSettingsNote(const State& s);
 
 // Save's writing step: FileError on failure; FileVersion 1 on success (a later
 // settings block left out is then forgotten).

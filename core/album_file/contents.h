@@ -47,6 +47,8 @@ struct AlbumFileContents : SiteOptionValues {
     std::string CopyrightHTML;
     // A settings block of a later version, from its marker to the end; empty when none.
     std::string NewerSettings;
+    // The settings block was damaged: its values were left at their defaults.
+    bool SettingsDamaged = false;
     // The site options come from the settings block (defaults without one);
     // durations go into Artists.
 };

@@ -96,6 +96,8 @@ struct AlbumFileIdentity {
     // album directory were converted.
     CodePage ReadCodePage = CodePage::None;
     bool WindowsPathsConverted = false;
+    // Open found the settings block damaged and took its values' defaults.
+    bool SettingsDamaged = false;
 };
 
 // What one run of the program keeps and never saves: the selection, the

@@ -103,6 +103,18 @@ std::optional<std::string> TagText(std::string_view raw)
     return EscapeMarkup(raw);
 }
 
+std::optional<std::string> WithoutControls(std::string_view raw)
+{
+    std::string kept;
+    for (std::size_t p = 0; p < raw.size();) {
+        const std::size_t n = TextCharLength(raw, p);
+        if (n > 0)
+            kept.append(raw.substr(p, n));
+        p += std::max<std::size_t>(n, 1);
+    }
+    return TagText(kept);
+}
+
 namespace {
 
 // The title part of a file name, as it stands.
@@ -213,7 +225,12 @@ TrackNames ResolveTrack(const TrackInfo& t, const std::string& albumDirName, con
     n.Album = TagText(t.Album).value_or(
         TagText(folder.empty() ? std::string_view(albumDirName) : PathName(folder))
             .value_or(folder.empty() ? std::string() : TagText(albumDirName).value_or(std::string())));
-    n.Title = TagText(t.Title).value_or(TagText(TitlePart(PathName(t.FileName))).value_or(std::string()));
+    // A title or file name holding control characters loses them rather than
+    // leave the song untitled; empty when neither has a character left.
+    n.Title = TagText(t.Title).value_or(TagText(TitlePart(PathName(t.FileName)))
+                                            .value_or(WithoutControls(t.Title)
+                                                          .value_or(WithoutControls(TitlePart(PathName(t.FileName)))
+                                                                        .value_or(std::string()))));
     return n;
 }
 
@@ -365,6 +382,10 @@ struct AlbumFiller {
                 t.DurationMs > 0 && t.DurationMs <= std::uint32_t(std::numeric_limits<std::int32_t>::max())
                     ? std::int32_t(t.DurationMs)
                     : UnknownDuration;
+            // A song is never without a title: the last resort is its number in the album.
+            if (r.title.empty() || r.title == r.artist + " - ")
+                r.title = (r.artist.empty() ? "" : r.artist + " - ") +
+                          TextWith(s.T(TextId::TrackNumber), {std::to_string(album.SongCount + 1)});
             album.Songs.push_back(
                 TSong{std::move(r.title), std::move(t.FileName), duration, std::move(r.artist)});
             album.SongCount = std::uint8_t(album.SongCount + 1);

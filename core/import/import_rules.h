@@ -33,6 +33,10 @@ struct TrackInfo {
 // Names taken from folders and files pass the same rule.
 std::optional<std::string> TagText(std::string_view raw);
 
+// TagText of raw with its control characters and bytes that are no UTF-8
+// character left out.
+std::optional<std::string> WithoutControls(std::string_view raw);
+
 // '<' and '>' as "&lt;" and "&gt;"; everything else as it is.
 std::string EscapeMarkup(std::string_view text);
 

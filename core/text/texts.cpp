@@ -132,6 +132,11 @@ const char* const Texts[TextCount][2] = {
     /* 95 */ {"Разные исполнители", "Various Artists"},
     /* 96 */ {"%1 — ссылка другого пользователя; по ней не переходили.",
               "%1 is a link made by another user; it was not followed."},
+    /* 97 */ {"Настройки сайта в «%1» повреждены: каталог открыт, параметры сайта, длительности и "
+              "исполнители композиций взяты по умолчанию; Сохранить запишет их заново.",
+              "The site settings in %1 are damaged: the catalog was opened, and the site options, song "
+              "lengths and song artists were set to their defaults; Save writes them anew."},
+    /* 98 */ {"Композиция %1", "Track %1"},
 };
 
 std::string Text(TextId id, unsigned char lang)

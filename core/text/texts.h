@@ -113,10 +113,12 @@ enum class TextId : int {
     ReadAsCodePage = 94,  // %1: the code page
     VariousArtists = 95,  // the artist of an imported compilation
     ForeignLink = 96,     // %1: the link's path
+    DamagedSettings = 97,  // %1: the album file's name
+    TrackNumber = 98,      // %1: the song's number: the title of a song that has none
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 97;
+constexpr int TextCount = 99;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

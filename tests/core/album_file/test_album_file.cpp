@@ -508,7 +508,10 @@ TEST(AlbumFileSettings, OnlyValuesOffTheirDefaultsAreWritten)
     }
 }
 
-TEST(AlbumFileSettings, DamagedBlocksAreRefusedWithNothingChanged)
+// A damaged settings block never costs the catalog before it: the file opens
+// with the block's values at their defaults, says so once, and Save writes a
+// fresh block (none, the values being defaults).
+TEST(AlbumFileSettings, DamagedBlocksOpenTheCatalogWithDefaultSettings)
 {
     const State source = WithAdditions();
     const std::string base = WithoutBlock(source);
@@ -519,67 +522,73 @@ TEST(AlbumFileSettings, DamagedBlocksAreRefusedWithNothingChanged)
     struct Case {
         const char* what;
         std::string bytes;
-        AlbumFileStatus status;
+        bool damaged;
     };
     std::vector<Case> cases = {
-        {"no entries", block(""), AlbumFileStatus::Ok},
+        {"no entries", block(""), false},
         {"unknown tags skipped",
-         block("ZZZZ" + I32(3) + "abc" + "PLYR" + I32(1) + Hex({1}) + "ZZZZ" + I32(0)), AlbumFileStatus::Ok},
-        {"other bytes after the old image are ignored", base + "RAZ-other", AlbumFileStatus::Ok},
-        {"marker cut short", base + "RAZS", AlbumFileStatus::Damaged},
-        {"version cut short", base + head.substr(0, 10), AlbumFileStatus::Damaged},
-        {"zero version", base + "RAZSETS" + Hex({0x1A}) + I32(0) + I32(0), AlbumFileStatus::Damaged},
-        {"later version, empty", base + "RAZSETS" + Hex({0x1A}) + I32(2) + I32(0), AlbumFileStatus::Ok},
+         block("ZZZZ" + I32(3) + "abc" + "PLYR" + I32(1) + Hex({1}) + "ZZZZ" + I32(0)), false},
+        {"other bytes after the old image are ignored", base + "RAZ-other", false},
+        {"marker cut short", base + "RAZS", true},
+        {"version cut short", base + head.substr(0, 10), true},
+        {"zero version", base + "RAZSETS" + Hex({0x1A}) + I32(0) + I32(0), true},
+        {"later version, empty", base + "RAZSETS" + Hex({0x1A}) + I32(2) + I32(0), false},
         {"later version, length past the end", base + "RAZSETS" + Hex({0x1A}) + I32(2) + I32(9) + "abc",
-         AlbumFileStatus::Damaged},
+         true},
         {"later version, length short of the end", base + "RAZSETS" + Hex({0x1A}) + I32(2) + I32(1) + "abc",
-         AlbumFileStatus::Damaged},
+         true},
         {"later version, length cut short", base + "RAZSETS" + Hex({0x1A}) + I32(2) + Hex({3, 0}),
-         AlbumFileStatus::Damaged},
-        {"length cut short", base + head + Hex({0}), AlbumFileStatus::Damaged},
-        {"length past the end", base + head + I32(10) + "PLYR" + I32(1) + Hex({1}), AlbumFileStatus::Damaged},
-        {"bytes after the block", block("PLYR" + I32(1) + Hex({1})) + "x", AlbumFileStatus::Damaged},
-        {"entry header cut short", block("PLYR" + I32(1).substr(0, 2)), AlbumFileStatus::Damaged},
-        {"entry length past the end", block("ZZZZ" + I32(100) + "abc"), AlbumFileStatus::Damaged},
-        {"huge entry length", block("ZZZZ" + I32(-1)), AlbumFileStatus::Damaged},
-        {"flag of two bytes", block("PLYR" + I32(2) + Hex({1, 1})), AlbumFileStatus::Damaged},
+         true},
+        {"length cut short", base + head + Hex({0}), true},
+        {"length past the end", base + head + I32(10) + "PLYR" + I32(1) + Hex({1}), true},
+        {"bytes after the block", block("PLYR" + I32(1) + Hex({1})) + "x", true},
+        {"entry header cut short", block("PLYR" + I32(1).substr(0, 2)), true},
+        {"entry length past the end", block("ZZZZ" + I32(100) + "abc"), true},
+        {"huge entry length", block("ZZZZ" + I32(-1)), true},
+        {"flag of two bytes", block("PLYR" + I32(2) + Hex({1, 1})), true},
         {"durations of no artist", block("SDUR" + I32(16) + I32(2) + I32(0) + I32(1) + I32(5)),
-         AlbumFileStatus::Damaged},
+         true},
         {"durations of no album", block("SDUR" + I32(16) + I32(0) + I32(2) + I32(1) + I32(5)),
-         AlbumFileStatus::Damaged},
+         true},
         {"more durations than songs", block("SDUR" + I32(20) + I32(0) + I32(0) + I32(2) + I32(5) + I32(6)),
-         AlbumFileStatus::Damaged},
+         true},
         {"durations past the entry", block("SDUR" + I32(16) + I32(0) + I32(1) + I32(2) + I32(5) + I32(6)),
-         AlbumFileStatus::Damaged},
+         true},
         {"negative duration", block("SDUR" + I32(16) + I32(0) + I32(0) + I32(1) + I32(-2)),
-         AlbumFileStatus::Damaged},
-        {"durations record cut short", block("SDUR" + I32(8) + I32(0) + I32(0)), AlbumFileStatus::Damaged},
+         true},
+        {"durations record cut short", block("SDUR" + I32(8) + I32(0) + I32(0)), true},
     };
     // Every cut inside the block.
     for (std::size_t n = base.size() + 1; n < full.size(); ++n)
-        cases.push_back({"cut", full.substr(0, n), AlbumFileStatus::Damaged});
+        cases.push_back({"cut", full.substr(0, n), true});
 
     TempDir dir;
     for (const Case& c : cases) {
         AlbumFileContents parsed;
-        EXPECT_EQ(ParseAlbumFile(c.bytes, parsed), c.status) << c.what << " " << c.bytes.size();
-        if (c.status == AlbumFileStatus::Ok)
+        ASSERT_EQ(ParseAlbumFile(c.bytes, parsed), AlbumFileStatus::Ok) << c.what << " " << c.bytes.size();
+        EXPECT_EQ(parsed.SettingsDamaged, c.damaged) << c.what;
+        if (!c.damaged)
             continue;
-        // Damaged: nothing changes.
         State s = source;
-        s.AlbumFileName = "/mine.mal";
-        const std::string before = Snapshot(s);
-        const std::string image = AlbumFileImage(s);
         WriteBytes(dir / "bad.mal", c.bytes);
-        try {
-            OpenAlbumFile(s, dir / "bad.mal");
-            ADD_FAILURE() << c.what;
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.what(), s.T(TextId::FileError)) << c.what;
-        }
-        EXPECT_EQ(Snapshot(s), before) << c.what;
-        EXPECT_EQ(AlbumFileImage(s), image) << c.what;
+        OpenAlbumFile(s, dir / "bad.mal");
+        EXPECT_EQ(DamagedSettingsNote(s),
+                  "The site settings in bad.mal are damaged: the catalog was opened, and the site options, song "
+                  "lengths and song artists were set to their defaults; Save writes them anew.")
+            << c.what;
+        // The catalog and styles whole; every value of the block at its default.
+        EXPECT_EQ(s.ArtistCount, source.ArtistCount) << c.what;
+        EXPECT_EQ(AlbumFileImage(s), base) << c.what;
+        SaveAlbumFile(s, dir / "bad.mal");
+        EXPECT_EQ(ReadBytes(dir / "bad.mal"), base) << c.what;
+        EXPECT_EQ(DamagedSettingsNote(s), "") << c.what;
     }
+    // A damaged catalog before the block is still refused, nothing changed.
+    State s = source;
+    const std::string before = Snapshot(s);
+    WriteBytes(dir / "bad.mal", base.substr(0, base.size() - 3));
+    EXPECT_THROW(OpenAlbumFile(s, dir / "bad.mal"), AppError);
+    EXPECT_EQ(Snapshot(s), before);
 }
 
 TEST(AlbumFileSettings, LaterBlockIsKeptWhileNothingItCouldHoldChanged)

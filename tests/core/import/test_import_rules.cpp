@@ -456,7 +456,9 @@ TEST(ImportRules, ResolveTrackTakesTagsElseNames)
         {"no artist at all", track("f/a.mp3", "", "", "B", "T"), {"?", "B", "T"}},
         {"no album: the folder", track("x/y/03 Song.mp3", "A", "", "", ""), {"A", "y", "Song"}},
         {"no album in the album directory", track("Song.mp3", "A", "", "", ""), {"A", "Music", "Song"}},
-        {"line break in a file name", track("f/a\r\nb.mp3", "A", "", "", ""), {"A", "f", ""}},
+        {"line break in a file name", track("f/a\r\nb.mp3", "A", "", "", ""), {"A", "f", "ab"}},
+        {"controls in the title and the file name", track("f/a\x01.mp3", "A", "", "", "T\x02x"), {"A", "f", "Tx"}},
+        {"nothing but controls", track("f/\x01.mp3", "A", "", "", "\x1b"), {"A", "f", ""}},
         {"escape in a folder name", track("x\x1b]0;t\x07/y.mp3", "A", "", "", ""), {"A", "Music", "y"}},
         {"bad folder in the album directory", track("\xFF/y.mp3", "A", "", "", "\xFF"), {"A", "Music", "y"}},
         {"bidi controls in names",
@@ -473,6 +475,29 @@ TEST(ImportRules, ResolveTrackTakesTagsElseNames)
         EXPECT_EQ(n.Artist, c.names.Artist) << c.what;
         EXPECT_EQ(n.Album, c.names.Album) << c.what;
         EXPECT_EQ(n.Title, c.names.Title) << c.what;
+    }
+}
+
+// A song whose title tag and file name hold nothing but control characters is
+// named by its number in the album, in the interface language; a guest's keeps
+// its artist before it.
+TEST(ImportRules, ASongIsNeverUntitled)
+{
+    for (unsigned char lang : {LangEnglish, LangRussian}) {
+        State s;
+        s.LangIndex = lang;
+        std::vector<TrackInfo> tracks = {
+            Track("f/01.mp3", "Band", "Hits", "One"),
+            Track("f/\x01.mp3", "Band", "Hits", "\x1b"),
+            Track("f/\x02.mp3", "Guest", "Hits", "\x7f"),
+        };
+        for (TrackInfo& t : tracks)
+            t.Compilation = true;
+        ImportReport r;
+        MergeTracks(s, tracks, "Music", NoCovers, "?", "Various", r);
+        const std::string track = lang == LangEnglish ? "Track " : "Композиция ";
+        EXPECT_EQ(Catalog(s), (std::vector<std::string>{"Various | Hits [] | Band - " + track + "1=f/\x01.mp3@Band Guest - " +
+                                                        track + "2=f/\x02.mp3@Guest Band - One=f/01.mp3@Band"}));
     }
 }
 

@@ -248,13 +248,17 @@ TEST(WebAlbumAdditions, SongsOfTheirOwnArtistKeepItThroughTheAlbumFile)
               (Lines{"#EXTM3U", "#PLAYLIST:Various - Hits", "#EXTINF:-1,Guest <x> - Song", "a.mp3",
                      "#EXTINF:-1,Other - Renamed", "b.mp3", "#EXTINF:-1,Various - Plain", "c.mp3"}));
 
-    // An entry naming more songs than the album holds is damage.
+    // An entry naming more songs than the album holds is damage: the songs keep no artist of their own.
     std::string damaged = image;
     const std::size_t entry = damaged.rfind("SART");
     ASSERT_NE(entry, std::string::npos);
     ASSERT_EQ(damaged[entry + 16], 2);  // songs up to the last with an artist of its own
     damaged[entry + 16] = 4;
-    EXPECT_EQ(ParseAlbumFile(damaged, c), AlbumFileStatus::Damaged);
+    c = {};
+    EXPECT_EQ(ParseAlbumFile(damaged, c), AlbumFileStatus::Ok);
+    EXPECT_TRUE(c.SettingsDamaged);
+    for (const TSong& song : c.Artists[0].Albums[0].Songs)
+        EXPECT_EQ(song.Artist, "") << song.Title;
 }
 
 TEST(WebAlbumAdditions, PlaylistTextIsOneLineOfUtf8)
