@@ -61,6 +61,7 @@ enum class SkipReason {
     AlbumFull,   // the album already holds 201 songs
     ArtistFull,  // the artist already holds 201 albums
     CoverNotWritten,
+    LinkOutside,  // a link whose file lies outside the album directory
 };
 
 struct SkippedFile {

@@ -90,7 +90,10 @@ struct FolderWalk {
                 if (!walk(relative))
                     skipped.push_back({relative, SkipReason::Unreadable});
             } else if (isFile) {
-                if (IsMusicFileName(name)) {
+                if (IsMusicFileName(name) && !inside) {
+                    // The site would link a file that is not the album's.
+                    skipped.push_back({std::move(relative), SkipReason::LinkOutside});
+                } else if (IsMusicFileName(name)) {
                     music.push_back(std::move(relative));
                 } else if (std::optional<int> rank = CoverRank(name);
                            rank && inside && (!bestCover || *rank < *bestCover)) {
@@ -325,6 +328,7 @@ std::vector<std::string> SkippedFileLines(const ImportReport& r, unsigned char l
         TextId reason = f.Reason == SkipReason::AlbumFull        ? TextId::SkipAlbumFull
                         : f.Reason == SkipReason::ArtistFull      ? TextId::SkipArtistFull
                         : f.Reason == SkipReason::CoverNotWritten ? TextId::SkipCoverNotWritten
+                        : f.Reason == SkipReason::LinkOutside     ? TextId::SkipLinkOutside
                                                                   : TextId::SkipUnreadable;
         lines.push_back(f.FileName + ": " + Text(reason, lang));
     }

@@ -137,6 +137,7 @@ const char* const Texts[TextCount][2] = {
               "The site settings in %1 are damaged: the catalog was opened, and the site options, song "
               "lengths and song artists were set to their defaults; Save writes them anew."},
     /* 98 */ {"Композиция %1", "Track %1"},
+    /* 99 */ {"ссылка на файл вне папки альбома", "a link to a file outside the album directory"},
 };
 
 std::string Text(TextId id, unsigned char lang)

@@ -115,10 +115,11 @@ enum class TextId : int {
     ForeignLink = 96,     // %1: the link's path
     DamagedSettings = 97,  // %1: the album file's name
     TrackNumber = 98,      // %1: the song's number: the title of a song that has none
+    SkipLinkOutside = 99,  // the reason a music file that is a link was passed over
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 99;
+constexpr int TextCount = 100;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

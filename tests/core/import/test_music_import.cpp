@@ -292,13 +292,15 @@ TEST(MusicImport, EmbeddedPictureBecomesACoverFileOnlyWhenAsked)
 
 // Folder links are followed only into folders that really lie in the album
 // directory, once each and under their own path; covers are neither taken from
-// nor written to the outside.
+// nor written to the outside; a music file linked from outside is passed over
+// with its reason.
 TEST(MusicImport, LinksLeadNowhereOutsideTheAlbumDirectory)
 {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> links;  // below the album directory -> target
         std::string cover;                                       // of the one album, Old Timer's Vinyl
+        std::string skipped = {};                                // passed over as a link to the outside
     };
     const Case cases[] = {
         {"folder outside holding music", {{"Out", "../outside"}}, ""},
@@ -307,6 +309,7 @@ TEST(MusicImport, LinksLeadNowhereOutsideTheAlbumDirectory)
         {"loop", {{"A/toVinyl", "../Vinyl"}, {"Vinyl/toA", "../A"}, {"Vinyl/self", "."}}, ""},
         {"cover linked to a picture outside", {{"Vinyl/cover.jpg", "../../outside/pic.jpg"}}, ""},
         {"cover linked to a picture inside", {{"Vinyl/cover.jpg", "../A/pic.jpg"}}, "Vinyl/cover.jpg"},
+        {"music file linked outside", {{"Vinyl/dawn.mp3", "../../outside/01 - Dawn.mp3"}}, "", "Vinyl/dawn.mp3"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -332,7 +335,14 @@ TEST(MusicImport, LinksLeadNowhereOutsideTheAlbumDirectory)
                   std::vector<std::string>{"Old Timer | Vinyl [" + c.cover + "] | Crackle=Vinyl/old.mp3"})
             << c.what;
         EXPECT_EQ(Tree(outside), outsideBefore) << c.what;
-        EXPECT_TRUE(r.Skipped.empty()) << c.what;
+        if (c.skipped.empty()) {
+            EXPECT_TRUE(r.Skipped.empty()) << c.what;
+        } else {
+            ASSERT_EQ(r.Skipped.size(), 1u) << c.what;
+            EXPECT_EQ(r.Skipped[0].FileName, c.skipped);
+            EXPECT_EQ(SkippedFileLines(r, LangEnglish),
+                      std::vector<std::string>{c.skipped + ": a link to a file outside the album directory"});
+        }
 
         // A linked folder outside is no folder of the album directory to import.
         if (c.links.front().first == "Out") {
