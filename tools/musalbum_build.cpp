@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/album_file/album_file.h"
+#include "core/catalog/album_dir.h"
 #include "core/text/errors.h"
 #include "core/cli/command_line.h"
 #include "core/cli/program_help.h"
@@ -118,12 +119,15 @@ int main(int argc, char** argv)
         if (albumDir) {
             s.AlbumDir = *albumDir;
             s.AlbumDirSet = std::filesystem::is_directory(*albumDir, ec);
+        } else {
+            Note(MovedAlbumNote(s));
         }
         for (std::size_t k = 0; k < SiteOptionCount; ++k)
             if (options[k])
                 s.*SiteOptions[k].field = *options[k];
         CheckWebAlbumPrecondition(s);
         WriteWebAlbum(s, files[1]);
+        Note(IndexPageOutsideNote(s, files[1]));
     } catch (const AppError& e) {
         return Fail(e.what());
     } catch (const std::exception& e) {

@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         struct stat st {};
         if (::stat(albumFile.c_str(), &st) == 0) {
             OpenAlbumFile(s, albumFile, {}, {}, codePage);
-            for (const std::string& note : {WindowsAlbumNote(s), NewerSettingsOpenNote(s), DamagedSettingsNote(s)})
+            for (const std::string& note : {WindowsAlbumNote(s), MovedAlbumNote(s), NewerSettingsOpenNote(s), DamagedSettingsNote(s)})
                 if (!note.empty())
                     PrintLine(stderr, note);
         } else {

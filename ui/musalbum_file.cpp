@@ -133,7 +133,8 @@ void TRiderAzovu::OpenNamedFile(std::string name, CodePage codePage)
     } else if (!windows.empty()) {
         SystemDialogs::instance().showNote(this, Q(windows));
     }
-    for (const std::string& note : {NewerSettingsOpenNote(state), DamagedSettingsNote(state)})
+    for (const std::string& note :
+         {MovedAlbumNote(state), NewerSettingsOpenNote(state), DamagedSettingsNote(state)})
         if (!note.empty())
             SystemDialogs::instance().showNote(this, Q(note));
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "core/text/errors.h"
 #include "core/io/fd.h"
@@ -425,6 +426,13 @@ std::string NewerSettingsOpenNote(const State& s)
     return s.NewerSettings.empty() ? std::string() : WithName(s, TextId::NewerSettingsKept);
 }
 
+std::string MovedAlbumNote(const State& s)
+{
+    if (s.MovedFromAlbumDir.empty())
+        return std::string();
+    return TextWith(s.T(TextId::AlbumDirFollowsFile), {FileNameOnly(s.AlbumFileName), s.MovedFromAlbumDir, s.AlbumDir});
+}
+
 std::string DamagedSettingsNote(const State& s)
 {
     return s.SettingsDamaged ? WithName(s, TextId::DamagedSettings) : std::string();
@@ -649,14 +657,28 @@ AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path, const std::func
     }
     std::error_code ec;
     const std::filesystem::path file = std::filesystem::absolute(path, ec).lexically_normal();
-    const WindowsConversion windows =
-        ConvertWindowsAlbum(c, codePage, ec ? std::string() : file.parent_path().string());
+    const std::string folder = ec ? std::string() : file.parent_path().string();
+    const WindowsConversion windows = ConvertWindowsAlbum(c, codePage, folder);
+    // A copied or moved album folder: the file lies outside the album directory
+    // it names, and its songs lie beside it. The copy's pages must not go into
+    // the original.
+    std::string movedFrom;
+    if (!windows.pathsConverted && !folder.empty()) {
+        std::error_code cwdError;
+        const std::string cwd = std::filesystem::current_path(cwdError).string();
+        const std::string stored =
+            AbsoluteAlbumDir(c.AlbumDir, !relativeBase.empty() ? relativeBase : cwdError ? "/" : cwd);
+        if (stored != folder && !InsideAlbumDir(stored, "/", folder, nullptr) && MostSongsLieIn(c, folder)) {
+            movedFrom = std::exchange(c.AlbumDir, folder);
+        }
+    }
     s.AlbumFileName = path;
     if (nameTaken)
         nameTaken();
     AlbumDirOutcome outcome = ApplyAlbumFile(s, std::move(c), relativeBase);
     s.ReadCodePage = windows.decodedFrom;
     s.WindowsPathsConverted = windows.pathsConverted;
+    s.MovedFromAlbumDir = std::move(movedFrom);
     s.AlbumFileKnown = true;
     return outcome;
 }

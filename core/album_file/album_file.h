@@ -52,6 +52,9 @@ AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c, const std::strin
 // cannot be read or is damaged (nothing changed); InvalidFileVersion on a wrong version
 // word (only AlbumFileName and FileVersion changed). Sets AlbumFileKnown.
 // nameTaken runs as soon as AlbumFileName holds path (the window's caption).
+// An album file lying outside the album directory it names, with most of its
+// songs beside it (a copied or moved album folder), takes its own folder as
+// the album directory (MovedFromAlbumDir keeps the stored one).
 // An album file made on Windows is converted (windows_album.h), its texts
 // decoded from codePage when one is given; ReadCodePage and
 // WindowsPathsConverted say what was done.
@@ -72,6 +75,9 @@ std::string NewerSettingsDroppedNote(const State& s);
 // What Open says of a damaged settings block (its values set to their
 // defaults); empty when the block was whole.
 std::string DamagedSettingsNote(const State& s);
+// What Open says when it took the album file's own folder as the album
+// directory (MovedFromAlbumDir); empty otherwise.
+std::string MovedAlbumNote(const State& s);
 
 // Save's writing step: FileError on failure; FileVersion 1 on success (a later
 // settings block left out is then forgotten).

@@ -190,7 +190,9 @@ void ForEachShort(AlbumFileContents& c, const std::function<std::string(const st
     ChangeShort(c.AlbumListFont.FontName, fontName);
 }
 
-bool SongsLieIn(const AlbumFileContents& c, const std::string& folder)
+}  // namespace
+
+bool MostSongsLieIn(const AlbumFileContents& c, const std::string& folder)
 {
     std::size_t looked = 0, found = 0;
     for (const TArtist& artist : c.Artists)
@@ -205,8 +207,6 @@ bool SongsLieIn(const AlbumFileContents& c, const std::string& folder)
             }
     return looked > 0 && 2 * found > looked;
 }
-
-}  // namespace
 
 WindowsConversion ConvertWindowsAlbum(AlbumFileContents& c, CodePage forced,
                                       const std::string& albumFileFolder)
@@ -264,7 +264,7 @@ WindowsConversion ConvertWindowsAlbum(AlbumFileContents& c, CodePage forced,
             slashes(path);
             return path;
         });
-    if (IsWindowsAlbumDir(c.AlbumDir) && !albumFileFolder.empty() && SongsLieIn(c, albumFileFolder)) {
+    if (IsWindowsAlbumDir(c.AlbumDir) && !albumFileFolder.empty() && MostSongsLieIn(c, albumFileFolder)) {
         c.AlbumDir = albumFileFolder;
         done.pathsConverted = true;
     }

@@ -50,6 +50,9 @@ struct WindowsConversion {
 // albumFileFolder when more than half of the songs (of the first
 // SongsLookedAt) are found there, and is kept as stored otherwise.
 constexpr std::size_t SongsLookedAt = 100;
+// More than half of the songs (of the first SongsLookedAt with a file) are
+// found below folder: the rule for an album directory that moved.
+bool MostSongsLieIn(const AlbumFileContents& c, const std::string& folder);
 WindowsConversion ConvertWindowsAlbum(AlbumFileContents& c, CodePage forced,
                                       const std::string& albumFileFolder);
 

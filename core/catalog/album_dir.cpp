@@ -46,4 +46,15 @@ bool InsideAlbumDir(const State& s, const std::string& currentDir, const std::st
     return InsideAlbumDir(s.AlbumDir, BaseOf(s, currentDir), fullName, relative);
 }
 
+std::string IndexPageOutsideNote(const State& s, const std::string& indexPath)
+{
+    std::error_code ec;
+    const std::string cwd = std::filesystem::current_path(ec).string();
+    const std::string site = AbsoluteAlbumDir(SiteFolder(s), ec ? "/" : cwd);
+    const std::string index = AbsoluteAlbumDir(indexPath, ec ? "/" : cwd);
+    if (AbsoluteAlbumDir(FolderOfFile(index), "/") == site)
+        return std::string();
+    return TextWith(s.T(TextId::IndexPageElsewhere), {indexPath, site});
+}
+
 }  // namespace musalbum

@@ -19,4 +19,8 @@ std::string SiteFolder(const State& s);
 bool InsideAlbumDir(const State& s, const std::string& currentDir, const std::string& fullName,
                     std::string* relative);
 
+// What is said when the index page does not lie in the site's folder (its
+// frames name the other pages beside it); empty when it does.
+std::string IndexPageOutsideNote(const State& s, const std::string& indexPath);
+
 }  // namespace musalbum

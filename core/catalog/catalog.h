@@ -98,6 +98,9 @@ struct AlbumFileIdentity {
     bool WindowsPathsConverted = false;
     // Open found the settings block damaged and took its values' defaults.
     bool SettingsDamaged = false;
+    // The album directory stored in the file when Open took the file's own
+    // folder instead (a copied or moved album folder); empty otherwise.
+    std::string MovedFromAlbumDir;
 };
 
 // What one run of the program keeps and never saves: the selection, the

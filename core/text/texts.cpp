@@ -138,6 +138,13 @@ const char* const Texts[TextCount][2] = {
               "lengths and song artists were set to their defaults; Save writes them anew."},
     /* 98 */ {"Композиция %1", "Track %1"},
     /* 99 */ {"ссылка на файл вне папки альбома", "a link to a file outside the album directory"},
+    /* 100 */ {"«%1» лежит вне своей папки альбома %2, а его композиции — рядом с ним: папкой альбома "
+               "взята его папка %3; Сохранить запишет её.",
+               "%1 lies outside its album directory %2, and its songs lie beside it: its own folder %3 is "
+               "taken as the album directory; Save stores it."},
+    /* 101 */ {"Главная страница %1 лежит не в папке альбома %2: её фреймы не найдут страниц сайта.",
+               "The index page %1 does not lie in the album directory %2: its frames will not find the "
+               "site's pages."},
 };
 
 std::string Text(TextId id, unsigned char lang)

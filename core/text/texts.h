@@ -116,10 +116,12 @@ enum class TextId : int {
     DamagedSettings = 97,  // %1: the album file's name
     TrackNumber = 98,      // %1: the song's number: the title of a song that has none
     SkipLinkOutside = 99,  // the reason a music file that is a link was passed over
+    AlbumDirFollowsFile = 100,  // %1: the album file's name, %2: its stored album directory, %3: its folder
+    IndexPageElsewhere = 101,   // %1: the index page, %2: the album directory
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 100;
+constexpr int TextCount = 102;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

@@ -112,6 +112,66 @@ TEST(BuildTool, WhatOpenDidIsSaidOnStandardErrorAndTheBuildGoesOn)
     }
 }
 
+// An album folder copied with its album file writes its site into the copy,
+// never into the original the file still names; an album file kept apart from
+// its music on purpose keeps its album directory; an index page outside the
+// album directory is written and said to be there.
+TEST(BuildTool, ACopiedAlbumFolderWritesIntoTheCopy)
+{
+    TempDir dir;
+    const std::string orig = dir / "music", copy = dir / "copy", apart = dir / "apart";
+    for (const std::string& d : {orig, copy, apart})
+        fs::create_directory(d);
+    State s;
+    ResetState(s, "/");
+    s.AlbumDir = orig;
+    AppendArtist(s, "A");
+    AppendAlbum(s, 0, "B");
+    for (const char* song : {"c.wav", "d.wav"}) {
+        ReserveSong(s, 0, 0, song);
+        CommitSong(s, 0, 0, song);
+        WriteBytes(orig + "/" + song, "RIFF");
+        WriteBytes(copy + "/" + song, "RIFF");
+    }
+    for (const std::string& d : {orig, copy, apart})
+        SaveAlbumFile(s, d + "/album.mal");
+    const std::string moved = "album.mal lies outside its album directory " + orig +
+                              ", and its songs lie beside it: its own folder " + copy +
+                              " is taken as the album directory; Save stores it.\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string site;  // the folder that gets the pages
+        std::string err;
+    } cases[] = {
+        {"the copy", {copy + "/album.mal", copy + "/index.htm"}, copy, moved},
+        {"the copy, its album directory given",
+         {copy + "/album.mal", copy + "/index.htm", "--album-dir", orig},
+         orig,
+         "The index page " + copy + "/index.htm does not lie in the album directory " + orig +
+             ": its frames will not find the site's pages.\n"},
+        {"kept apart", {apart + "/album.mal", orig + "/index.htm"}, orig, ""},
+        {"the original", {orig + "/album.mal", orig + "/index.htm"}, orig, ""},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& d : {orig, copy})
+            fs::remove(d + "/list.htm");
+        ToolRun r = RunBuildTool(c.args);
+        EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_TRUE(fs::exists(c.site + "/list.htm")) << c.what;
+        EXPECT_FALSE(fs::exists((c.site == orig ? copy : orig) + "/list.htm")) << c.what;
+    }
+    // The original gone: the copy is still its own album directory.
+    fs::remove_all(orig);
+    State again;
+    ResetState(again, "/");
+    OpenAlbumFile(again, copy + "/album.mal");
+    EXPECT_EQ(again.AlbumDir, copy);
+    EXPECT_EQ(again.MovedFromAlbumDir, orig);
+    EXPECT_TRUE(again.AlbumDirSet);
+}
+
 TEST(BuildTool, LanguageFollowsTheLocaleVariables)
 {
     TempDir dir;
@@ -229,9 +289,10 @@ TEST(BuildTool, HelpAndVersion)
     EXPECT_EQ(wrong.err, "musalbum-build: не хватает аргумента ГЛАВНАЯ_СТРАНИЦА\n" + russian +
                              "Подробнее: musalbum-build --help\n");
 }
-TEST(BuildTool, WritesTheExampleAlbumWhereItLiesSilently)
+TEST(BuildTool, WritesTheExampleAlbumWhereItLies)
 {
-    // A copy of the example, built from another folder, with the index page in a third.
+    // A copy of the example, built from another folder, with the index page in a
+    // third: written, and said to be apart from the pages its frames name.
     TempDir dir, out;
     std::string source = std::string(MUSALBUM_SOURCE_DIR) + "/examples/album";
     ASSERT_TRUE(fs::is_regular_file(source + "/example.mal"));
@@ -240,7 +301,8 @@ TEST(BuildTool, WritesTheExampleAlbumWhereItLiesSilently)
     std::string index = out / "start page.htm";
     ToolRun r = RunBuildTool({dir / "example.mal", index});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "The index page " + index + " does not lie in the album directory " + dir.path.string() +
+                         ": its frames will not find the site's pages.\n");
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(fs::is_regular_file(index));
     for (const char* name : {"head.htm", "list.htm", "tracks.htm", "tracks0_0.htm", "tracks0_0.m3u",
