@@ -113,10 +113,37 @@ enum class TextId : int {
     ReadAsCodePage = 94,  // %1: the code page
     VariousArtists = 95,  // the artist of an imported compilation
     ForeignLink = 96,     // %1: the link's path
+    // The Undo and Redo commands, bare and with the step's name (%1).
+    UndoCommand = 97,
+    RedoCommand = 98,
+    UndoNamed = 99,
+    RedoNamed = 100,
+    // The names of the steps of undo, in the order of EditKind (core/edit/editor.h).
+    EditNewArtist = 101,
+    EditNewAlbum = 102,
+    EditNewSong = 103,
+    EditRenameArtist = 104,
+    EditRenameAlbum = 105,
+    EditRenameSong = 106,
+    EditDeleteArtist = 107,
+    EditDeleteAlbum = 108,
+    EditDeleteSong = 109,
+    EditMoveUp = 110,
+    EditMoveDown = 111,
+    EditSort = 112,
+    EditImport = 113,
+    EditAlbumDirectory = 114,
+    EditCover = 115,
+    EditFrameStyle = 116,
+    EditHeaderText = 117,
+    EditFrameSize = 118,
+    EditCopyright = 119,
+    EditSiteUrl = 120,
+    EditSiteOption = 121,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 97;
+constexpr int TextCount = 122;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];
