@@ -68,6 +68,8 @@ static_assert(std::is_nothrow_swappable_v<State>, "the opened state takes the ol
 
 void TRiderAzovu::Open1Click()
 {
+    if (!MayClose())
+        return;
     if (!OpenDialog1.Execute(this))
         return;
     OpenNamedFile(S(OpenDialog1.FileName));
@@ -120,8 +122,9 @@ void TRiderAzovu::OpenNamedFile(std::string name, CodePage codePage)
         throw AppError(state.T(TextId::OutOfMemory));
     }
     ShowSiteOptions();
-    ForgetDeleted();
+    editor().ForgetHistory();
     MarkSaved();
+    ShowUndoRedo();
     // Freeing the replaced catalog takes longer than reading the new one.
     FreeLater(std::move(next.Artists));
     // Said once, each; a wrong guess of the code page is mended from the note.
@@ -140,30 +143,12 @@ void TRiderAzovu::OpenNamedFile(std::string name, CodePage codePage)
 
 void TRiderAzovu::OpenFileFromOutside(std::string name)
 {
+    if (!MayClose())
+        return;
     if (!name.empty() && name[0] != '/')
         name = CurrentDir() + "/" + name;
     SetCurrentDir(FolderOfFile(name));
     OpenNamedFile(std::move(name));
-}
-
-std::string TRiderAzovu::SettingsImage()
-{
-    // The album file without its catalog: the album directory and every setting.
-    State settings = WithoutCatalog(state);
-    settings.ArtistCount = 0;
-    return AlbumFileImage(settings);
-}
-
-void TRiderAzovu::MarkSaved()
-{
-    m_savedSettings = SettingsImage();
-    m_catalogChanged = false;
-}
-
-bool TRiderAzovu::HasUnsavedChanges()
-{
-    // An empty catalog is nothing Save would write.
-    return state.ArtistCount > 0 && (m_catalogChanged || SettingsImage() != m_savedSettings);
 }
 
 bool TRiderAzovu::MayClose()

@@ -18,6 +18,7 @@
 #include "musalbum.h"
 #include "startup.h"
 #include "support/windows.h"
+#include "support/main_window.h"
 
 using namespace musalbum;
 using namespace musalbum::test;
@@ -173,8 +174,8 @@ TEST(NothingLost, UndoBringsDeletesBackInPlace)
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    EXPECT_FALSE(w.Undo1->isEnabled());
-    EXPECT_EQ(w.Album1->actions().last(), w.Undo1);
+    EXPECT_FALSE(Ctl(w).Undo1->isEnabled());
+    EXPECT_EQ(Ctl(w).Album1->actions().last(), Ctl(w).Undo1);
 
     // Song 0 of album 0, album 0 with its songs, then the whole second artist.
     w.state.CurArtist = 0;
@@ -186,34 +187,34 @@ TEST(NothingLost, UndoBringsDeletesBackInPlace)
     w.Delete2Click();
     w.state.CurArtist = 0;
     w.ShowLists();
-    SelectItem(w.ComboBox1, 0);
+    SelectItem(Ctl(w).ComboBox1, 0);
     w.Delete1Click();
     ASSERT_EQ(w.state.ArtistCount, 1);
     EXPECT_EQ(w.state.Artists[0].Name, "Алла");
 
     // Ctrl+Z, also while a list's edit field has the keyboard.
-    w.ComboBox1->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), w.ComboBox1);
-    QTest::keyClick(w.ComboBox1, Qt::Key_Z, Qt::ControlModifier);
+    Ctl(w).ComboBox1->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), Ctl(w).ComboBox1);
+    QTest::keyClick(Ctl(w).ComboBox1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(w.state.ArtistCount, 2);
-    EXPECT_EQ(w.ComboBox1->currentText(), "Zeta");
-    EXPECT_EQ(w.ComboBox2->count(), 2);
-    QTest::keyClick(w.ComboBox1, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(w.ComboBox2->currentText(), "First");
-    EXPECT_EQ(w.ComboBox3->count(), 1);
+    EXPECT_EQ(Ctl(w).ComboBox1->currentText(), "Zeta");
+    EXPECT_EQ(Ctl(w).ComboBox2->count(), 2);
+    QTest::keyClick(Ctl(w).ComboBox1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Ctl(w).ComboBox2->currentText(), "First");
+    EXPECT_EQ(Ctl(w).ComboBox3->count(), 1);
     w.Undo1Click();
-    EXPECT_EQ(w.ComboBox3->currentText(), "One");
+    EXPECT_EQ(Ctl(w).ComboBox3->currentText(), "One");
     EXPECT_EQ(AlbumFileImage(w.state), whole);
-    EXPECT_FALSE(w.Undo1->isEnabled());
+    EXPECT_FALSE(Ctl(w).Undo1->isEnabled());
     w.Undo1Click();  // nothing left: nothing happens
     EXPECT_EQ(AlbumFileImage(w.state), whole);
 
     // Any other change of the catalog forgets the deletes.
     w.Delete2Click();
-    EXPECT_TRUE(w.Undo1->isEnabled());
+    EXPECT_TRUE(Ctl(w).Undo1->isEnabled());
     AnswerName("Later");
     w.New1Click();
-    EXPECT_FALSE(w.Undo1->isEnabled());
+    EXPECT_FALSE(Ctl(w).Undo1->isEnabled());
     const int artists = w.state.ArtistCount;
     w.Undo1Click();
     EXPECT_EQ(w.state.ArtistCount, artists);
