@@ -102,8 +102,9 @@ void TRiderAzovu::Delete1Click()
 
 void TRiderAzovu::Alphabetically1Click()
 {
-    if (state.ArtistCount <= 1 || !editor().SortArtists())
+    if (state.ArtistCount <= 1)
         return;
+    editor().SortArtists();  // a step only when the order changes
     state.CurArtist = 0;
     ArtistBoxes();
     ShowUndoRedo();

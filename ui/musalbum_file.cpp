@@ -88,9 +88,11 @@ void TRiderAzovu::OpenNamedFile(std::string name, CodePage codePage)
     // write the catalog over a file it could not read.
     State next;
     AlbumDirOutcome dir = AlbumDirOutcome::Kept;
+    FileMark opened;
     try {
         next = WithoutCatalog(state);
         dir = OpenAlbumFile(next, name, {}, {}, codePage);
+        opened = MarkOf(next);
     } catch (const AppError&) {
         throw;
     } catch (const std::bad_alloc&) {
@@ -123,7 +125,7 @@ void TRiderAzovu::OpenNamedFile(std::string name, CodePage codePage)
     }
     ShowSiteOptions();
     editor().ForgetHistory();
-    MarkSaved();
+    editor().MarkSaved(opened);
     ShowUndoRedo();
     // Freeing the replaced catalog takes longer than reading the new one.
     FreeLater(std::move(next.Artists));

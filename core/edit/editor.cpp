@@ -493,19 +493,15 @@ std::uint64_t Hash(std::string_view bytes)
 
 }  // namespace
 
-void Editor::MarkSaved()
+FileMark MarkOf(const State& s)
 {
-    const std::string image = AlbumFileImage(m_state);
-    m_savedHash = Hash(image);
-    m_savedSize = image.size();
+    const std::string image = AlbumFileImage(s);
+    return {Hash(image), image.size()};
 }
 
-bool Editor::Unsaved() const
-{
-    if (m_state.ArtistCount <= 0)
-        return false;
-    const std::string image = AlbumFileImage(m_state);
-    return image.size() != m_savedSize || Hash(image) != m_savedHash;
-}
+void Editor::MarkSaved() { m_saved = MarkOf(m_state); }
+void Editor::MarkSaved(FileMark mark) { m_saved = mark; }
+
+bool Editor::Unsaved() const { return m_state.ArtistCount > 0 && MarkOf(m_state) != m_saved; }
 
 }  // namespace musalbum

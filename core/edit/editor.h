@@ -59,6 +59,14 @@ struct AlbumDirValues {
 };
 AlbumDirValues AlbumDirOf(const State& s);
 
+// What Save would write for a state, as a fingerprint: the bytes need not be kept.
+struct FileMark {
+    std::uint64_t hash = 0;
+    std::size_t size = 0;
+    bool operator==(const FileMark&) const = default;
+};
+FileMark MarkOf(const State& s);
+
 class Editor {
 public:
     explicit Editor(State& state);
@@ -101,6 +109,9 @@ public:
 
     // What Save would write now is what was last opened or saved.
     void MarkSaved();
+    // The same, with the mark taken before the state took its place (an Open
+    // that could not take it changes nothing).
+    void MarkSaved(FileMark mark);
     // Save would write something else, and there is something to write (an
     // empty catalog is nothing Save writes).
     bool Unsaved() const;
@@ -113,8 +124,7 @@ private:
     State& m_state;
     std::vector<std::unique_ptr<Step>> m_done;
     std::vector<std::unique_ptr<Step>> m_undone;
-    std::uint64_t m_savedHash = 0;
-    std::size_t m_savedSize = 0;
+    FileMark m_saved;
 };
 
 }  // namespace musalbum

@@ -64,6 +64,7 @@ struct FaultsTest : ::testing::Test {
             ReserveSong(w.state, 0, b, "Rock/" + std::to_string(b) + ".mp3");
             CommitSong(w.state, 0, b, "Song " + std::to_string(b));
         }
+        w.editor().MarkSaved();  // as if opened: nothing unsaved
     }
     void Run(void (TRiderAzovu::*command)(), const QString& file = {})
     {
@@ -152,6 +153,7 @@ TEST_F(FaultsTest, OpenRefusesWhatIsNotAnAlbumFileAndTheNextOpenWorks)
     }
     dialogs.errors.clear();
     w.state.HeaderText = "changed";
+    dialogs.saveAnswers = {SystemDialogs::SaveAnswer::Discard};
     Run(&TRiderAzovu::Open1Click, Q(good.string()));
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_EQ(AlbumFileImage(w.state), image);

@@ -175,7 +175,9 @@ TEST(NothingLost, UndoBringsDeletesBackInPlace)
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_FALSE(Ctl(w).Undo1->isEnabled());
-    EXPECT_EQ(Ctl(w).Album1->actions().last(), Ctl(w).Undo1);
+    EXPECT_FALSE(Ctl(w).Redo1->isEnabled());
+    const QList<QAction*> album = Ctl(w).Album1->actions();
+    EXPECT_EQ(album.mid(album.size() - 2), (QList<QAction*>{Ctl(w).Undo1, Ctl(w).Redo1}));
 
     // Song 0 of album 0, album 0 with its songs, then the whole second artist.
     w.state.CurArtist = 0;
@@ -209,15 +211,27 @@ TEST(NothingLost, UndoBringsDeletesBackInPlace)
     w.Undo1Click();  // nothing left: nothing happens
     EXPECT_EQ(AlbumFileImage(w.state), whole);
 
-    // Any other change of the catalog forgets the deletes.
+    // Every other change of the catalog is a step too, named in the menu;
+    // Ctrl+Shift+Z brings an undone one back.
+    w.state.LangIndex = LangEnglish;
+    w.ReForm();
     w.Delete2Click();
     EXPECT_TRUE(Ctl(w).Undo1->isEnabled());
+    EXPECT_EQ(Ctl(w).Undo1->text(), "Undo delete album");
     AnswerName("Later");
     w.New1Click();
-    EXPECT_FALSE(Ctl(w).Undo1->isEnabled());
+    EXPECT_EQ(Ctl(w).Undo1->text(), "Undo new artist");
     const int artists = w.state.ArtistCount;
     w.Undo1Click();
+    EXPECT_EQ(w.state.ArtistCount, artists - 1);
+    EXPECT_EQ(Ctl(w).Redo1->text(), "Redo new artist");
+    QApplication::setActiveWindow(&w);  // back from the name entry
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    Ctl(w).ComboBox1->setFocus();
+    QTest::keyClick(Ctl(w).ComboBox1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(w.state.ArtistCount, artists);
+    EXPECT_EQ(w.state.Artists[std::size_t(artists - 1)].Name, "Later");
+    EXPECT_FALSE(Ctl(w).Redo1->isEnabled());
 }
 
 TEST(NothingLost, AFileNamedAtStartMovesTheFoldersAsOpenDoes)

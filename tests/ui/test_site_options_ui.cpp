@@ -77,6 +77,7 @@ TEST(SiteOptions, CheckBoxesInTheMenuAreSavedAndOpened)
     EXPECT_EQ(plain.readAll().indexOf("RAZSETS"), -1);
 
     ClickInMenu(w, Ctl(w).SiteOption1[PlayerRow]);
+    scope.dialogs.saveAnswers = {SystemDialogs::SaveAnswer::Discard};  // the option just set
     scope.dialogs.files = {without};
     RunCommand(&w, [&] { w.Open1Click(); });
     EXPECT_FALSE(w.state.PlayerOnPages);
