@@ -262,3 +262,120 @@ TEST(NothingLost, AFileNamedAtStartMovesTheFoldersAsOpenDoes)
     EXPECT_EQ(S(w.SaveDialog1.InitialDir), AlbumFolder(w.state, CurrentDir()));
     SetCurrentDir(old);
 }
+
+// Every command that replaces the catalog asks first, as closing does: Open
+// from the menu and a dropped album file; Cancel changes nothing.
+TEST(NothingLost, OpenAsksFirstOverUnsavedChanges)
+{
+    enum class Via { Menu, Drop };
+    struct Case {
+        const char* name;
+        Via via;
+        bool unsaved;
+        SaveAnswer answer;
+        bool opens;
+        bool saved;
+    } cases[] = {
+        {"menu, nothing unsaved", Via::Menu, false, SaveAnswer::Cancel, true, false},
+        {"menu, save", Via::Menu, true, SaveAnswer::Save, true, true},
+        {"menu, discard", Via::Menu, true, SaveAnswer::Discard, true, false},
+        {"menu, cancel", Via::Menu, true, SaveAnswer::Cancel, false, false},
+        {"drop, nothing unsaved", Via::Drop, false, SaveAnswer::Cancel, true, false},
+        {"drop, save", Via::Drop, true, SaveAnswer::Save, true, true},
+        {"drop, discard", Via::Drop, true, SaveAnswer::Discard, true, false},
+        {"drop, cancel", Via::Drop, true, SaveAnswer::Cancel, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogsScope scope;
+        TempDir dir;
+        TRiderAzovu w;
+        w.state.LangIndex = LangEnglish;
+        const std::string file = dir / "site.mal", other = dir / "other.mal";
+        OpenSaved(w, scope.dialogs, file);
+        {
+            State s;
+            ResetState(s, dir.path.string());
+            AppendArtist(s, "Other");
+            SaveAlbumFile(s, other);
+        }
+        const std::string before = ReadBytes(file);
+        if (c.unsaved) {
+            AnswerName("New one");
+            RunCommand(&w, [&] { w.New1Click(); });
+        }
+        const std::string changed = AlbumFileImage(w.state);
+        if (c.unsaved)
+            scope.dialogs.saveAnswers = {c.answer};
+        if (c.via == Via::Menu) {
+            if (c.opens)
+                scope.dialogs.files = {Q(other)};
+            RunCommand(&w, [&] { w.Open1Click(); });
+        } else {
+            EXPECT_TRUE(Drop(w, other));
+        }
+        EXPECT_EQ(scope.dialogs.questions,
+                  c.unsaved ? QStringList{"Save changes to site.mal?"} : QStringList{});
+        EXPECT_TRUE(scope.dialogs.errors.isEmpty()) << scope.dialogs.errors.join(" | ").toStdString();
+        EXPECT_EQ(w.state.AlbumFileName, c.opens ? other : file);
+        EXPECT_EQ(w.state.ArtistCount, c.opens ? 1 : 3);
+        EXPECT_EQ(ReadBytes(file), c.saved ? changed : before);
+        if (!c.opens) {
+            EXPECT_EQ(AlbumFileImage(w.state), changed);
+            EXPECT_TRUE(w.HasUnsavedChanges());
+        }
+    }
+}
+
+// The desktop session ends (the session manager's commitDataRequest comes to
+// MaySessionEnd): where the program may ask, it asks as closing does; where it
+// may not, the changes go to a copy beside the album file and the session ends.
+TEST(NothingLost, TheSessionsEndAsksOrKeepsTheChanges)
+{
+    struct Case {
+        const char* name;
+        bool unsaved;
+        bool mayAsk;
+        std::deque<SaveAnswer> answers;
+        bool ends;
+        bool saved;
+        bool kept;
+    } cases[] = {
+        {"nothing unsaved", false, true, {}, true, false, false},
+        {"save", true, true, {SaveAnswer::Save}, true, true, false},
+        {"discard", true, true, {SaveAnswer::Discard}, true, false, false},
+        {"cancel", true, true, {SaveAnswer::Cancel}, false, false, false},
+        {"no asking", true, false, {}, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedDialogsScope scope;
+        TempDir dir;
+        TRiderAzovu w;
+        w.state.LangIndex = LangEnglish;
+        w.show();
+        const std::string file = dir / "site.mal";
+        OpenSaved(w, scope.dialogs, file);
+        const std::string before = ReadBytes(file);
+        if (c.unsaved)
+            w.state.HeaderText = "changed";
+        const std::string changed = AlbumFileImage(w.state);
+        scope.dialogs.saveAnswers = c.answers;
+
+        EXPECT_EQ(w.MaySessionEnd(c.mayAsk), c.ends);
+        EXPECT_EQ(scope.dialogs.questions.size(), c.unsaved && c.mayAsk ? 1 : 0);
+        EXPECT_EQ(ReadBytes(file), c.saved ? changed : before);
+        const std::string copy = dir / "site.unsaved.mal";
+        EXPECT_EQ(KeptCopyName(w.state, "/home/x"), copy);
+        EXPECT_EQ(std::filesystem::exists(copy), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(ReadBytes(copy), changed);
+        }
+        // The closing that follows an answer asks no more; after Cancel it asks again.
+        scope.dialogs.questions.clear();
+        scope.dialogs.saveAnswers = {SaveAnswer::Discard};
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(scope.dialogs.questions.size(), c.unsaved && !c.ends ? 1 : 0);
+        scope.dialogs.saveAnswers.clear();
+    }
+}
