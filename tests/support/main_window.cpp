@@ -1,7 +1,7 @@
 #include "support/main_window.h"
 
 #include <QMenuBar>
-#include <gtest/gtest.h>
+#include <QtGlobal>
 
 #include "musalbum.h"
 
@@ -14,7 +14,7 @@ void Find(QObject* under, T*& control, const char* name)
 {
     control = under->findChild<T*>(name);
     if (!control)
-        ADD_FAILURE() << "the main window has no " << name;
+        qFatal("the main window has no %s", name);  // also in the benchmark, which has no test framework
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ struct MainWindowControls {
     QAction* SiteOption1[SiteOptionCount];
 };
 
-// Every control of the window; a name not found fails the test.
+// Every control of the window; a name not found ends the program.
 MainWindowControls Ctl(const TRiderAzovu& window);
 
 }  // namespace musalbum::test
