@@ -29,8 +29,10 @@
 #include "musalbum.h"
 #include "platform.h"
 #include "support/scripted_dialogs.h"
+#include "support/main_window.h"
 
 using namespace musalbum;
+using musalbum::test::Ctl;
 using namespace musalbum::bench;
 namespace fs = std::filesystem;
 
@@ -60,7 +62,7 @@ void OpenInWindow(TRiderAzovu& w, ScriptedDialogs& dialogs, const std::string& f
     Settle();
     if (!dialogs.errors.isEmpty())
         Fail("Open failed: " + dialogs.errors.join(" | ").toStdString());
-    if (w.ComboBox1->count() != w.state.ArtistCount)
+    if (Ctl(w).ComboBox1->count() != w.state.ArtistCount)
         Fail("the artist list does not show the opened catalog");
 }
 
@@ -278,15 +280,15 @@ void Lists(const Options& o, ScriptedDialogs& dialogs)
         for (int k = 0; k < 200; ++k) {
             int pick = int(rng() % unsigned(n));
             {
-                QSignalBlocker block(w.ComboBox1);
-                w.ComboBox1->setCurrentIndex(pick);
+                QSignalBlocker block(Ctl(w).ComboBox1);
+                Ctl(w).ComboBox1->setCurrentIndex(pick);
             }
             picks.push_back(Seconds([&] {
                 w.ComboBox1Change();
                 Settle();
             }));
-            if (w.state.CurArtist != pick || w.ComboBox2->count() != 20 || w.ComboBox3->count() != 12 ||
-                w.ComboBox2->itemText(0) != Q(w.state.Artists[std::size_t(pick)].Albums[0].Name))
+            if (w.state.CurArtist != pick || Ctl(w).ComboBox2->count() != 20 || Ctl(w).ComboBox3->count() != 12 ||
+                Ctl(w).ComboBox2->itemText(0) != Q(w.state.Artists[std::size_t(pick)].Albums[0].Name))
                 Fail("a pick did not refill the lists");
         }
         double perPick = Median(picks);
@@ -307,7 +309,7 @@ void Lists(const Options& o, ScriptedDialogs& dialogs)
             for (int k = 1; k < n; ++k)
                 if (NameLess(w.state.Artists[std::size_t(k)].Name, w.state.Artists[std::size_t(k - 1)].Name))
                     Fail("the artists are not sorted");
-            if (w.ComboBox1->itemText(n - 1) != Q(w.state.Artists[std::size_t(n - 1)].Name))
+            if (Ctl(w).ComboBox1->itemText(n - 1) != Q(w.state.Artists[std::size_t(n - 1)].Name))
                 Fail("the artist list does not show the sorted order");
         }
         double perSort = Median(sorts) / (n * std::log2(double(n)));
@@ -353,8 +355,8 @@ void Appends(const Options& o)
             for (; done < marks[m]; ++done)
                 AddInWindow(w, names[std::size_t(done)]);
         });
-        if (w.state.ArtistCount != done || w.ComboBox1->count() != done ||
-            w.ComboBox1->currentText() != names[std::size_t(done - 1)])
+        if (w.state.ArtistCount != done || Ctl(w).ComboBox1->count() != done ||
+            Ctl(w).ComboBox1->currentText() != names[std::size_t(done - 1)])
             Fail("an added artist is missing from the list");
         double per = total / (marks[m] - from);
         if (m == 0)

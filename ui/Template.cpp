@@ -37,7 +37,13 @@ QIcon ColorWheel()
 
 }  // namespace
 
-TForm10::TForm10(State& s, QWidget* parent) : QDialog(parent), state(s)
+TForm10::TForm10(const State& s, TextId frame, const TFrameStyle& style, QWidget* parent)
+    : QDialog(parent),
+      state(s),
+      m_frame(frame),
+      m_style(style),
+      m_headerText(s.HeaderText),
+      m_albumListFont(s.AlbumListFont)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(ClassicFont(13));
@@ -112,7 +118,7 @@ void TForm10::FormCreate()
     Button1->setText(t(TextId::Font));
     BitBtn1->setText(t(TextId::BackgroundColor));
 
-    bool header = state.EditedFrame == state.T(TextId::HeaderFrame);
+    bool header = m_frame == TextId::HeaderFrame;
     Label3->setVisible(header);
     Edit2->setVisible(header);
     if (header) {
@@ -120,16 +126,16 @@ void TForm10::FormCreate()
         Label3->setText(t(TextId::Header));
     }
 
-    bool artistList = state.EditedFrame == state.T(TextId::ArtistListFrame);
+    bool artistList = m_frame == TextId::ArtistListFrame;
     BitBtn3->setVisible(artistList);
     if (artistList)
         BitBtn3->setText(t(TextId::AlbumListFont));
 
     setWindowTitle(t(TextId::HtmlPages));
-    Label1->setText(Q(state.EditedFrame));
+    Label1->setText(t(m_frame));
     Edit1->clear();
-    // EditStyle holds the frame's own style (the frame command put it there): what
-    // the user leaves alone in this showing stays as it was.
+    // The style starts as the frame's own: what the user leaves alone in this
+    // showing stays as it was.
     for (QLabel* l : {Label2, Label3})
         l->adjustSize();
 }
@@ -147,13 +153,12 @@ bool TForm10::ChooseFont(std::int32_t& size, ShortString<FontNameCapacity>& name
 
 void TForm10::Button1Click()
 {
-    ChooseFont(state.EditStyle.FontSize, state.EditStyle.FontName, state.EditStyle.FontColor);
+    ChooseFont(m_style.FontSize, m_style.FontName, m_style.FontColor);
 }
 
 void TForm10::BitBtn3Click()
 {
-    ChooseFont(state.AlbumListFont.FontSize, state.AlbumListFont.FontName,
-               state.AlbumListFont.FontColor);
+    ChooseFont(m_albumListFont.FontSize, m_albumListFont.FontName, m_albumListFont.FontColor);
 }
 
 void TForm10::Button2Click()
@@ -162,9 +167,9 @@ void TForm10::Button2Click()
         return;
     std::string source = S(OpenDialog1.FileName);
     Edit1->setText(OpenDialog1.FileName);
-    state.EditStyle.HasBackImage = 1;
-    state.EditStyle.BackImage.assign(CutName(FileNameOnly(source), BackImageCapacity));
-    std::string destination = SiteFolder(state) + "/" + state.EditStyle.BackImage.str();
+    m_style.HasBackImage = 1;
+    m_style.BackImage.assign(CutName(FileNameOnly(source), BackImageCapacity));
+    std::string destination = SiteFolder(state) + "/" + m_style.BackImage.str();
     // Already in the album directory, under this or another spelling of its path.
     if (source == destination || SameFile(source, destination))
         return;
@@ -180,8 +185,8 @@ void TForm10::BitBtn1Click()
 {
     if (!SystemDialogs::instance().chooseColor(this, ColorDialog1Color))
         return;
-    state.EditStyle.HasBackColor = 1;
-    state.EditStyle.BackColor = ChangeColor(SystemColor(ColorDialog1Color));
+    m_style.HasBackColor = 1;
+    m_style.BackColor = ChangeColor(SystemColor(ColorDialog1Color));
 }
 
 std::uint32_t TForm10::ChangeColor(std::uint32_t systemColor)
@@ -191,6 +196,6 @@ std::uint32_t TForm10::ChangeColor(std::uint32_t systemColor)
 
 void TForm10::BitBtn2Click() { accept(); }
 
-void TForm10::Edit2Change() { state.HeaderText = S(Edit2->text()); }
+void TForm10::Edit2Change() { m_headerText = S(Edit2->text()); }
 
 }  // namespace musalbum

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFont>
 #include <cstdint>
+#include <string>
 
 #include "core/catalog/catalog.h"
 #include "design.h"
@@ -22,9 +23,15 @@ inline constexpr QSize FrameStyleClientSize = ClientSize(548, 244 + 8);
 class TForm10 : public QDialog {
     Q_OBJECT
 public:
-    // Works on s.EditStyle (and AlbumListFont, HeaderText); the caller puts the
-    // frame's style there first and copies EditStyle back once the dialog has closed.
-    TForm10(State& s, QWidget* parent);
+    // The style of the frame named by `frame`, started from `style`; the state
+    // gives the language, the header text, the album list font and the site's
+    // folder and is not written. What the user chose is read back once the
+    // dialog has closed.
+    TForm10(const State& s, TextId frame, const TFrameStyle& style, QWidget* parent);
+
+    const TFrameStyle& Style() const { return m_style; }
+    const std::string& HeaderText() const { return m_headerText; }
+    const TFontStyle& AlbumListFont() const { return m_albumListFont; }
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -59,7 +66,11 @@ private:
     // Runs the font chooser; false when cancelled.
     bool ChooseFont(std::int32_t& size, ShortString<FontNameCapacity>& name, std::uint32_t& color);
 
-    State& state;
+    const State& state;
+    TextId m_frame;
+    TFrameStyle m_style;
+    std::string m_headerText;
+    TFontStyle m_albumListFont;
 };
 
 }  // namespace musalbum

@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <limits>
 
-#include "core/catalog/catalog.h"
 #include "design.h"
 #include "platform.h"
 
@@ -14,7 +13,7 @@ namespace musalbum {
 
 TAddName* AddName = nullptr;
 
-TAddName::TAddName(State& s, QWidget* owner) : QDialog(owner), state(s)
+TAddName::TAddName(NameMode mode, const std::string& start, QWidget* owner) : QDialog(owner), m_mode(mode)
 {
     setObjectName("AddName");
     setWindowTitle("AddName");
@@ -40,21 +39,21 @@ TAddName::TAddName(State& s, QWidget* owner) : QDialog(owner), state(s)
     connect(BitBtn2, &QPushButton::clicked, this, &TAddName::BitBtn2Click);
 
     CenterOnScreen(this);
+    if (mode == NameMode::Rename)
+        m_startBytes = start;
     FormCreate();
 }
 
 void TAddName::FormCreate()
 {
-    if (state.RenameMode)
-        m_startBytes = state.EnteredName;
-    else if (state.URLMode)
+    if (m_mode == NameMode::URL)
         m_startBytes = "http://";
-    else
+    else if (m_mode != NameMode::Rename)
         m_startBytes.clear();
     m_startText = Q(m_startBytes);
     Edit1->setText(m_startText);
     // A rename starts with the old name selected, so typing replaces it.
-    if (state.RenameMode)
+    if (m_mode == NameMode::Rename)
         Edit1->selectAll();
 }
 
@@ -62,15 +61,18 @@ void TAddName::BitBtn1Click()
 {
     accept();
     QString text = Edit1->text();
-    state.EnteredName = text == m_startText ? m_startBytes : S(text);
-    state.NameAccepted = !state.EnteredName.empty() || state.SongMode;
+    std::string name = text == m_startText ? m_startBytes : S(text);
+    if (!name.empty() || m_mode == NameMode::Song)
+        m_result = std::move(name);
+    else
+        m_result.reset();
 }
 
 void TAddName::BitBtn2Click() { reject(); }
 
 void TAddName::reject()
 {
-    state.NameAccepted = false;
+    m_result.reset();
     QDialog::reject();
 }
 

@@ -1,5 +1,7 @@
 #include "musalbum.h"
 
+#include <QStandardPaths>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -29,7 +31,10 @@
 #include "core/io/paths.h"
 #include "core/text/texts.h"
 #include "design.h"
+#include "musalbum_controls.h"
 #include "musalbum_lists.h"
+#include "Unit1.h"
+#include "core/album_file/album_file.h"
 
 namespace musalbum {
 
@@ -79,7 +84,8 @@ void SelectItem(QComboBox* c, int i)
 
 void SelectLastItem(QComboBox* c) { SelectItem(c, c->count() - 1); }
 
-TRiderAzovu::TRiderAzovu(QWidget* parent) : QMainWindow(parent)
+TRiderAzovu::TRiderAzovu(QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<MainControls>()), m_editor(std::make_unique<Editor>(state))
 {
     setCentralWidget(new QWidget(this));
     setWindowTitle("RiderAzovu");
@@ -151,144 +157,189 @@ void TRiderAzovu::CreateControls()
         Colorize(d, Qt::red);
     };
 
-    button(BitBtn1, "BitBtn1", 208, 16, 209, 25);
-    BitBtn1->setIcon(QIcon(":/pictures/globe.png"));
-    label(Label1, "Label1", 64);
-    combo(ComboBox1, "ComboBox1", 64);
-    rowButtons(NewBtn, "NewBtn", Ren1, "Ren1", DelBtn, "DelBtn", 64);
-    label(Label2, "Label2", 120);
-    combo(ComboBox2, "ComboBox2", 120);
-    rowButtons(NewAlb, "NewAlb", Ren2, "Ren2", DelAlb, "DelAlb", 120);
-    label(Label3, "Label3", 176);
-    combo(ComboBox3, "ComboBox3", 176);
-    rowButtons(NewSong, "NewSong", Ren3, "Ren3", DelSong, "DelSong", 176);
-    ArtistNames = new CatalogList(state, CatalogList::Level::Artists, this);
-    AlbumNames = new CatalogList(state, CatalogList::Level::Albums, this);
-    SongNames = new CatalogList(state, CatalogList::Level::Songs, this);
-    ComboBox1->setModel(ArtistNames);
-    ComboBox2->setModel(AlbumNames);
-    ComboBox3->setModel(SongNames);
-    button(BitBtn4, "BitBtn4", 56, 216, 129, 25);
-    BitBtn4->setIcon(QIcon(":/pictures/folders.png"));
-    button(BitBtn3, "BitBtn3", 200, 216, 249, 25);
-    BitBtn3->setIcon(QIcon(":/pictures/play.png"));
-    button(BitBtn2, "BitBtn2", 464, 216, 75, 25);
-    BitBtn2->setIcon(QIcon(":/pictures/door.png"));
-    BitBtn2->setIconSize(QSize(18, 18));
+    button(ui->BitBtn1, "BitBtn1", 208, 16, 209, 25);
+    ui->BitBtn1->setIcon(QIcon(":/pictures/globe.png"));
+    label(ui->Label1, "Label1", 64);
+    combo(ui->ComboBox1, "ComboBox1", 64);
+    rowButtons(ui->NewBtn, "NewBtn", ui->Ren1, "Ren1", ui->DelBtn, "DelBtn", 64);
+    label(ui->Label2, "Label2", 120);
+    combo(ui->ComboBox2, "ComboBox2", 120);
+    rowButtons(ui->NewAlb, "NewAlb", ui->Ren2, "Ren2", ui->DelAlb, "DelAlb", 120);
+    label(ui->Label3, "Label3", 176);
+    combo(ui->ComboBox3, "ComboBox3", 176);
+    rowButtons(ui->NewSong, "NewSong", ui->Ren3, "Ren3", ui->DelSong, "DelSong", 176);
+    ui->ArtistNames = new CatalogList(state, CatalogList::Level::Artists, this);
+    ui->AlbumNames = new CatalogList(state, CatalogList::Level::Albums, this);
+    ui->SongNames = new CatalogList(state, CatalogList::Level::Songs, this);
+    ui->ComboBox1->setModel(ui->ArtistNames);
+    ui->ComboBox2->setModel(ui->AlbumNames);
+    ui->ComboBox3->setModel(ui->SongNames);
+    button(ui->BitBtn4, "BitBtn4", 56, 216, 129, 25);
+    ui->BitBtn4->setIcon(QIcon(":/pictures/folders.png"));
+    button(ui->BitBtn3, "BitBtn3", 200, 216, 249, 25);
+    ui->BitBtn3->setIcon(QIcon(":/pictures/play.png"));
+    button(ui->BitBtn2, "BitBtn2", 464, 216, 75, 25);
+    ui->BitBtn2->setIcon(QIcon(":/pictures/door.png"));
+    ui->BitBtn2->setIconSize(QSize(18, 18));
 
-    Memo1 = new QPlainTextEdit(central);
-    Memo1->setObjectName("Memo1");
-    Place(Memo1, 424, 16, 185, 33);
-    Memo1->hide();
-    Memo2 = new QPlainTextEdit(central);
-    Memo2->setObjectName("Memo2");
-    Place(Memo2, 56, 16, 137, 33);
-    Memo2->hide();
-    Image2 = new QLabel(central);
-    Image2->setObjectName("Image2");
-    Place(Image2, 560, 208, 21, 21);
-    Image2->hide();
+    ui->Memo1 = new QPlainTextEdit(central);
+    ui->Memo1->setObjectName("Memo1");
+    Place(ui->Memo1, 424, 16, 185, 33);
+    ui->Memo1->hide();
+    ui->Memo2 = new QPlainTextEdit(central);
+    ui->Memo2->setObjectName("Memo2");
+    Place(ui->Memo2, 56, 16, 137, 33);
+    ui->Memo2->hide();
+    ui->Image2 = new QLabel(central);
+    ui->Image2->setObjectName("Image2");
+    Place(ui->Image2, 560, 208, 21, 21);
+    ui->Image2->hide();
 
-    setTabOrder(ComboBox1, NewBtn);
-    setTabOrder(NewBtn, ComboBox2);
-    setTabOrder(ComboBox2, NewAlb);
-    setTabOrder(NewAlb, ComboBox3);
-    setTabOrder(ComboBox3, NewSong);
-    setTabOrder(NewSong, DelBtn);
-    setTabOrder(DelBtn, DelAlb);
-    setTabOrder(DelAlb, DelSong);
-    setTabOrder(DelSong, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
-    setTabOrder(BitBtn2, BitBtn3);
-    setTabOrder(BitBtn3, Ren1);
-    setTabOrder(Ren1, Ren2);
-    setTabOrder(Ren2, Ren3);
-    setTabOrder(Ren3, BitBtn4);
+    setTabOrder(ui->ComboBox1, ui->NewBtn);
+    setTabOrder(ui->NewBtn, ui->ComboBox2);
+    setTabOrder(ui->ComboBox2, ui->NewAlb);
+    setTabOrder(ui->NewAlb, ui->ComboBox3);
+    setTabOrder(ui->ComboBox3, ui->NewSong);
+    setTabOrder(ui->NewSong, ui->DelBtn);
+    setTabOrder(ui->DelBtn, ui->DelAlb);
+    setTabOrder(ui->DelAlb, ui->DelSong);
+    setTabOrder(ui->DelSong, ui->BitBtn1);
+    setTabOrder(ui->BitBtn1, ui->BitBtn2);
+    setTabOrder(ui->BitBtn2, ui->BitBtn3);
+    setTabOrder(ui->BitBtn3, ui->Ren1);
+    setTabOrder(ui->Ren1, ui->Ren2);
+    setTabOrder(ui->Ren2, ui->Ren3);
+    setTabOrder(ui->Ren3, ui->BitBtn4);
 }
+
+using C = MainControls;
+using W = TRiderAzovu;
+
+std::span<const MenuRow> MenuRows()
+{
+    static const MenuRow rows[] = {
+        {"File1", &C::File1, TextId::File},           {"Artist1", &C::Artist1, TextId::Artist},
+        {"Album1", &C::Album1, TextId::Album},        {"Song1", &C::Song1, TextId::Track},
+        {"Language1", &C::Language1, TextId::Language}, {"Template1", &C::Template1, TextId::HtmlPages},
+        {"View1", &C::View1, TextId::View},           {"N1", &C::N1, std::nullopt},
+    };
+    return rows;
+}
+
+std::span<const MenuCommand> MenuCommands()
+{
+    using K = QKeySequence;
+    static const MenuCommand rows[] = {
+        {&C::File1, "Open1", TextId::Open, &W::Open1Click, K::Open, Qt::CTRL | Qt::Key_O},
+        {&C::File1, "Createwebalbum1", TextId::CreateWebAlbum, &W::Createwebalbum1Click, K::UnknownKey,
+         Qt::CTRL | Qt::Key_B},
+        {&C::File1, "Directory1", TextId::AlbumDirectory, &W::Directory1Click},
+        {&C::File1, "Save1", TextId::Save, &W::Save1Click, K::Save, Qt::CTRL | Qt::Key_S},
+        {&C::File1, "Saveas1", TextId::SaveAs, &W::Saveas1Click, K::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+        {&C::File1, nullptr, TextId::File, nullptr},
+        {&C::File1, "Exit1", TextId::Exit, &W::Exit1Click, K::Quit, Qt::CTRL | Qt::Key_Q},
+        {&C::Artist1, "New1", TextId::New, &W::New1Click, K::New, Qt::CTRL | Qt::Key_N},
+        {&C::Artist1, "Delete1", TextId::Delete, &W::Delete1Click},
+        {&C::Artist1, "Alphabetically1", TextId::Alphabetically, &W::Alphabetically1Click},
+        {&C::Album1, "New2", TextId::New, &W::NewAlbClick, K::UnknownKey, Qt::CTRL | Qt::SHIFT | Qt::Key_N},
+        {&C::Album1, "Delete2", TextId::Delete, &W::Delete2Click},
+        {&C::Album1, "Image1", TextId::Image, &W::Image1Click},
+        {&C::Album1, "Import1", TextId::ImportFolderCommand, &W::Import1Click},
+        {&C::Album1, nullptr, TextId::Album, nullptr},
+        {&C::Album1, "Undo1", TextId::UndoCommand, &W::Undo1Click, K::Undo, Qt::CTRL | Qt::Key_Z},
+        {&C::Album1, "Redo1", TextId::RedoCommand, &W::Redo1Click, K::UnknownKey, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
+        {&C::Song1, "New3", TextId::New, &W::NewSongClick, K::UnknownKey, Qt::CTRL | Qt::Key_T},
+        {&C::Song1, "Delete3", TextId::Delete, &W::DelSongClick},
+        {&C::Language1, "Russian1", TextId::Russian, &W::Russian1Click},
+        {&C::Language1, "English1", TextId::English, &W::English1Click},
+        {&C::Template1, "Framesize1", TextId::FrameSize, &W::Framesize1Click},
+        {&C::Template1, "Headerframe1", TextId::HeaderFrame, &W::Headerframe1Click},
+        {&C::Template1, "Artistlistframe1", TextId::ArtistListFrame, &W::Artistlistframe1Click},
+        {&C::Template1, "Tracksframe1", TextId::TracksFrame, &W::Tracksframe1Click},
+        {&C::Template1, "AddCopyright1", TextId::AddCopyright, &W::AddCopyright1Click},
+        {&C::Template1, "SiteURL1", TextId::SiteUrl, &W::SiteURL1Click},
+        {&C::View1, "View2", TextId::View, &W::View2Click, K::UnknownKey, QKeyCombination(Qt::Key_F5)},
+        {&C::N1, "About1", TextId::About, &W::About1Click, K::HelpContents, QKeyCombination(Qt::Key_F1)},
+        {&C::N1, "Autor1", TextId::Author, &W::Autor1Click},
+        {&C::N1, "Lic1", TextId::LicenseAgreement, &W::Lic1Click},
+    };
+    return rows;
+}
+
+std::span<const ButtonCommand> ButtonCommands()
+{
+    static const ButtonCommand rows[] = {
+        {&C::BitBtn1, TextId::LanguageSwitch, &W::BitBtn1Click},
+        {&C::NewBtn, TextId::New, &W::New1Click},
+        {&C::Ren1, TextId::Rename, &W::Ren1Click},
+        {&C::DelBtn, TextId::Delete, &W::Delete1Click},
+        {&C::NewAlb, TextId::New, &W::NewAlbClick},
+        {&C::Ren2, TextId::Rename, &W::Ren2Click},
+        {&C::DelAlb, TextId::Delete, &W::Delete2Click},
+        {&C::NewSong, TextId::New, &W::NewSongClick},
+        {&C::Ren3, TextId::Rename, &W::Ren3Click},
+        {&C::DelSong, TextId::Delete, &W::DelSongClick},
+        {&C::BitBtn4, TextId::AlbumDirectory, &W::Directory1Click},
+        {&C::BitBtn3, TextId::CreateWebAlbum, &W::Createwebalbum1Click},
+        {&C::BitBtn2, TextId::Exit, &W::BitBtn2Click},
+    };
+    return rows;
+}
+
+namespace {
+
+// The separators keep the names they always had.
+const char* SeparatorName(QMenu* menu) { return menu->objectName() == "File1" ? "N3" : "N4"; }
+
+}  // namespace
 
 void TRiderAzovu::CreateMenus()
 {
     QMenuBar* bar = menuBar();
-    auto menu = [&](QMenu*& m, const char* name) {
+    for (const MenuRow& row : MenuRows()) {
+        QMenu*& m = (*ui).*row.menu;
         m = bar->addMenu(QString());
-        m->setObjectName(name);
-    };
-    auto item = [&](QMenu* m, QAction*& a, const char* name) {
-        a = m->addAction(QString());
-        a->setObjectName(name);
-    };
-    menu(File1, "File1");
-    item(File1, Open1, "Open1");
-    item(File1, Createwebalbum1, "Createwebalbum1");
-    item(File1, Directory1, "Directory1");
-    item(File1, Save1, "Save1");
-    item(File1, Saveas1, "Saveas1");
-    File1->addSeparator()->setObjectName("N3");
-    item(File1, Exit1, "Exit1");
-    menu(Artist1, "Artist1");
-    item(Artist1, New1, "New1");
-    item(Artist1, Delete1, "Delete1");
-    item(Artist1, Alphabetically1, "Alphabetically1");
-    menu(Album1, "Album1");
-    item(Album1, New2, "New2");
-    item(Album1, Delete2, "Delete2");
-    item(Album1, Image1, "Image1");
-    item(Album1, Import1, "Import1");
-    Album1->addSeparator()->setObjectName("N4");
-    item(Album1, Undo1, "Undo1");
-    Undo1->setEnabled(false);
-    menu(Song1, "Song1");
-    item(Song1, New3, "New3");
-    item(Song1, Delete3, "Delete3");
-    menu(Language1, "Language1");
-    item(Language1, Russian1, "Russian1");
-    item(Language1, English1, "English1");
+        m->setObjectName(row.name);
+        if (!row.title)
+            m->setTitle("?");
+    }
     auto* languages = new QActionGroup(this);
-    for (QAction* a : {Russian1, English1}) {
-        a->setCheckable(true);
-        languages->addAction(a);
+    for (const MenuCommand& c : MenuCommands()) {
+        QMenu* m = (*ui).*c.menu;
+        if (!c.name) {
+            m->addSeparator()->setObjectName(SeparatorName(m));
+            continue;
+        }
+        QAction* a = m->addAction(QString());
+        a->setObjectName(c.name);
+        // The desktop's standard keys where there is one.
+        QList<QKeySequence> keys;
+        if (c.standardKey != QKeySequence::UnknownKey)
+            keys = QKeySequence::keyBindings(c.standardKey);
+        if (keys.isEmpty() && c.key != QKeyCombination())
+            keys = {QKeySequence(c.key)};
+        a->setShortcuts(keys);
+        if (c.handler == &W::Russian1Click || c.handler == &W::English1Click) {
+            a->setCheckable(true);
+            languages->addAction(a);
+        }
+        if (c.handler == &W::Undo1Click)
+            ui->Undo1 = a;
+        if (c.handler == &W::Redo1Click)
+            ui->Redo1 = a;
     }
-    menu(Template1, "Template1");
-    item(Template1, Framesize1, "Framesize1");
-    item(Template1, Headerframe1, "Headerframe1");
-    item(Template1, Artistlistframe1, "Artistlistframe1");
-    item(Template1, Tracksframe1, "Tracksframe1");
-    item(Template1, AddCopyright1, "AddCopyright1");
-    item(Template1, SiteURL1, "SiteURL1");
-    N2 = Template1->addSeparator();
-    N2->setObjectName("N2");
+    QAction* n2 = ui->Template1->addSeparator();
+    n2->setObjectName("N2");  // before the site options of our own
     for (std::size_t k = 0; k < SiteOptionCount; ++k) {
-        item(Template1, SiteOption1[k], SiteOptions[k].objectName);
-        SiteOption1[k]->setCheckable(true);
+        ui->SiteOption1[k] = ui->Template1->addAction(QString());
+        ui->SiteOption1[k]->setObjectName(SiteOptions[k].objectName);
+        ui->SiteOption1[k]->setCheckable(true);
     }
-    connect(Template1, &QMenu::aboutToShow, this, &TRiderAzovu::ShowSiteOptions);
-    menu(View1, "View1");
-    item(View1, View2, "View2");
-    menu(N1, "N1");
-    N1->setTitle("?");
-    item(N1, About1, "About1");
-    item(N1, Autor1, "Autor1");
-    item(N1, Lic1, "Lic1");
-
-    // The desktop's standard keys where there is one.
-    auto keys = [](QAction* a, QKeySequence::StandardKey standard, const QKeySequence& fallback) {
-        QList<QKeySequence> k = QKeySequence::keyBindings(standard);
-        a->setShortcuts(k.isEmpty() ? QList<QKeySequence>{fallback} : k);
-    };
-    keys(Open1, QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
-    keys(Save1, QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
-    keys(Saveas1, QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    keys(Exit1, QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
-    keys(Undo1, QKeySequence::Undo, QKeySequence(Qt::CTRL | Qt::Key_Z));
-    keys(About1, QKeySequence::HelpContents, QKeySequence(Qt::Key_F1));
-    keys(New1, QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N));
-    New2->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    New3->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    Createwebalbum1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    View2->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(ui->Template1, &QMenu::aboutToShow, this, &TRiderAzovu::ShowSiteOptions);
+    ShowUndoRedo();
     // F10 opens the menu bar's first menu, as on other desktops; the arrows walk on.
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(f10, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(File1->menuAction()); });
+    connect(f10, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(ui->File1->menuAction()); });
 
     // File dialogs.
     OpenDialog1.Filter = "Rider azovu files|*.mal";
@@ -313,75 +364,40 @@ void TRiderAzovu::CreateMenus()
 
 void TRiderAzovu::ConnectCommands()
 {
-    connect(NewBtn, &QPushButton::clicked, this, &TRiderAzovu::New1Click);
-    connect(Ren1, &QPushButton::clicked, this, &TRiderAzovu::Ren1Click);
-    connect(DelBtn, &QPushButton::clicked, this, &TRiderAzovu::Delete1Click);
-    connect(NewAlb, &QPushButton::clicked, this, &TRiderAzovu::NewAlbClick);
-    connect(Ren2, &QPushButton::clicked, this, &TRiderAzovu::Ren2Click);
-    connect(DelAlb, &QPushButton::clicked, this, &TRiderAzovu::Delete2Click);
-    connect(NewSong, &QPushButton::clicked, this, &TRiderAzovu::NewSongClick);
-    connect(Ren3, &QPushButton::clicked, this, &TRiderAzovu::Ren3Click);
-    connect(DelSong, &QPushButton::clicked, this, &TRiderAzovu::DelSongClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TRiderAzovu::BitBtn1Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TRiderAzovu::Directory1Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TRiderAzovu::Createwebalbum1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TRiderAzovu::BitBtn2Click);
+    for (const ButtonCommand& b : ButtonCommands())
+        connect((*ui).*b.button, &QPushButton::clicked, this, b.handler);
+    for (const MenuCommand& c : MenuCommands())
+        if (c.name)
+            connect(((*ui).*c.menu)->findChild<QAction*>(c.name), &QAction::triggered, this, c.handler);
+    for (std::size_t k = 0; k < SiteOptionCount; ++k)
+        connect(ui->SiteOption1[k], &QAction::triggered, this, [this, k] { SiteOption1Click(k); });
     // A list changes when the user picks an item. What is typed into its edit
     // field is undone at once and keeps the current item: moving to the first
     // one would lose the user's place for a stray key.
-    connect(ComboBox1, &QComboBox::activated, this, &TRiderAzovu::ComboBox1Change);
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TRiderAzovu::ComboBox1KeyUp);
-    connect(ComboBox2, &QComboBox::activated, this, &TRiderAzovu::ComboBox2Change);
-    connect(ComboBox2->lineEdit(), &QLineEdit::textEdited, this, &TRiderAzovu::ComboBox2KeyUp);
-    connect(ComboBox3, &QComboBox::activated, this, &TRiderAzovu::ComboBox3Change);
-    connect(ComboBox3->lineEdit(), &QLineEdit::textEdited, this, &TRiderAzovu::ComboBox3KeyUp);
+    QComboBox* lists[] = {ui->ComboBox1, ui->ComboBox2, ui->ComboBox3};
+    void (TRiderAzovu::*changes[])() = {&W::ComboBox1Change, &W::ComboBox2Change, &W::ComboBox3Change};
+    for (int i = 0; i < 3; ++i) {
+        connect(lists[i], &QComboBox::activated, this, changes[i]);
+        connect(lists[i]->lineEdit(), &QLineEdit::textEdited, this, [this, i] { KeyUp(i); });
+    }
     // The session asks before it ends, as closing does.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TRiderAzovu::CommitData);
-
-    connect(Open1, &QAction::triggered, this, &TRiderAzovu::Open1Click);
-    connect(Createwebalbum1, &QAction::triggered, this, &TRiderAzovu::Createwebalbum1Click);
-    connect(Directory1, &QAction::triggered, this, &TRiderAzovu::Directory1Click);
-    connect(Save1, &QAction::triggered, this, &TRiderAzovu::Save1Click);
-    connect(Saveas1, &QAction::triggered, this, &TRiderAzovu::Saveas1Click);
-    connect(Exit1, &QAction::triggered, this, &QWidget::close);
-    connect(New1, &QAction::triggered, this, &TRiderAzovu::New1Click);
-    connect(Delete1, &QAction::triggered, this, &TRiderAzovu::Delete1Click);
-    connect(Alphabetically1, &QAction::triggered, this, &TRiderAzovu::Alphabetically1Click);
-    connect(New2, &QAction::triggered, this, &TRiderAzovu::NewAlbClick);
-    connect(Delete2, &QAction::triggered, this, &TRiderAzovu::Delete2Click);
-    connect(Image1, &QAction::triggered, this, &TRiderAzovu::Image1Click);
-    connect(Import1, &QAction::triggered, this, &TRiderAzovu::Import1Click);
-    connect(New3, &QAction::triggered, this, &TRiderAzovu::NewSongClick);
-    connect(Delete3, &QAction::triggered, this, &TRiderAzovu::DelSongClick);
-    connect(Undo1, &QAction::triggered, this, &TRiderAzovu::Undo1Click);
-    connect(Russian1, &QAction::triggered, this, &TRiderAzovu::Russian1Click);
-    connect(English1, &QAction::triggered, this, &TRiderAzovu::English1Click);
-    connect(Framesize1, &QAction::triggered, this, &TRiderAzovu::Framesize1Click);
-    connect(Headerframe1, &QAction::triggered, this, &TRiderAzovu::Headerframe1Click);
-    connect(Artistlistframe1, &QAction::triggered, this, &TRiderAzovu::Artistlistframe1Click);
-    connect(Tracksframe1, &QAction::triggered, this, &TRiderAzovu::Tracksframe1Click);
-    connect(AddCopyright1, &QAction::triggered, this, &TRiderAzovu::AddCopyright1Click);
-    connect(SiteURL1, &QAction::triggered, this, &TRiderAzovu::SiteURL1Click);
-    for (std::size_t k = 0; k < SiteOptionCount; ++k)
-        connect(SiteOption1[k], &QAction::triggered, this, [this, k] { SiteOption1Click(k); });
-    connect(View2, &QAction::triggered, this, &TRiderAzovu::View2Click);
-    connect(About1, &QAction::triggered, this, &TRiderAzovu::About1Click);
-    connect(Autor1, &QAction::triggered, this, &TRiderAzovu::Autor1Click);
-    connect(Lic1, &QAction::triggered, this, &TRiderAzovu::Lic1Click);
 }
 
 TRiderAzovu::~TRiderAzovu()
 {
     // The lists' views outlive the state; closing the window may still ask them for names.
-    for (CatalogList* names : {ArtistNames, AlbumNames, SongNames})
+    for (CatalogList* names : {ui->ArtistNames, ui->AlbumNames, ui->SongNames})
         names->Forget();
     FinishFreeing();
 }
 
+Editor& TRiderAzovu::editor() { return *m_editor; }
+
 void TRiderAzovu::FinishFreeing()
 {
-    if (m_freeing.joinable())
-        m_freeing.join();
+    if (ui->freeing.joinable())
+        ui->freeing.join();
 }
 
 void TRiderAzovu::FreeLater(std::vector<TArtist>&& old)
@@ -394,7 +410,7 @@ void TRiderAzovu::FreeLater(std::vector<TArtist>&& old)
     // thread, makes that merging happen there rather than in the next command.
     std::unique_ptr<char[]> merge(new (std::nothrow) char[96 * 1024]);
     try {
-        m_freeing = std::thread([gone = std::move(old), merge = std::move(merge)]() mutable {
+        ui->freeing = std::thread([gone = std::move(old), merge = std::move(merge)]() mutable {
             std::vector<TArtist>().swap(gone);
             merge.reset();
         });
@@ -411,11 +427,11 @@ void TRiderAzovu::FormCreate()
     state.AlbumFileKnown = false;
     state.Artists.clear();
     {
-        QSignalBlocker b1(ComboBox1), b2(ComboBox2);
-        ArtistNames->Show();
-        ComboBox1->setEditText(QString());
-        AlbumNames->Show();
-        ComboBox2->setEditText(QString());
+        QSignalBlocker b1(ui->ComboBox1), b2(ui->ComboBox2);
+        ui->ArtistNames->Show();
+        ui->ComboBox1->setEditText(QString());
+        ui->AlbumNames->Show();
+        ui->ComboBox2->setEditText(QString());
     }
     state.AlbumDir = CurrentDir();
     OpenDialog1.InitialDir = Q(state.AlbumDir);
@@ -425,14 +441,12 @@ void TRiderAzovu::FormCreate()
     state.AlbumDirSet = false;
     state.HeaderHeight = 23;
     state.ListWidth = 36;
-    state.RenameMode = false;
     SetStyleDefaults(state);
-    state.SongMode = false;
     state.UseSiteURL = false;
-    state.URLMode = false;
     for (const SiteOption& o : SiteOptions)
         state.*o.field = false;
     ShowSiteOptions();
+    editor().ForgetHistory();
     MarkSaved();
 }
 
@@ -440,58 +454,59 @@ void TRiderAzovu::ReForm()
 {
     SetSystemDialogsLanguage(state.LangIndex);
     auto t = [this](TextId id) { return Q(state.T(id)); };
-    BitBtn1->setText(t(TextId::LanguageSwitch));
-    Artist1->setTitle(t(TextId::Artist));
-    Label1->setText(t(TextId::Artist));
-    for (QAction* a : {New1, New2, New3})
-        a->setText(t(TextId::New));
-    for (QPushButton* b : {NewBtn, NewAlb, NewSong})
-        b->setText(t(TextId::New));
-    BitBtn2->setText(t(TextId::Exit));
-    Language1->setTitle(t(TextId::Language));
-    Russian1->setText(t(TextId::Russian));
-    English1->setText(t(TextId::English));
-    Open1->setText(t(TextId::Open));
-    Save1->setText(t(TextId::Save));
-    Saveas1->setText(t(TextId::SaveAs));
-    Exit1->setText(t(TextId::Exit));
-    Undo1->setText(t(TextId::Undo));
-    (state.LangIndex == LangRussian ? Russian1 : English1)->setChecked(true);
-    for (QPushButton* b : {Ren1, Ren2, Ren3})
-        b->setText(t(TextId::Rename));
-    File1->setTitle(t(TextId::File));
-    for (QAction* a : {Delete1, Delete2, Delete3})
-        a->setText(t(TextId::Delete));
-    for (QPushButton* b : {DelBtn, DelAlb, DelSong})
-        b->setText(t(TextId::Delete));
-    Album1->setTitle(t(TextId::Album));
-    Label2->setText(t(TextId::Album));
-    Song1->setTitle(t(TextId::Track));
-    Label3->setText(t(TextId::Track));
-    Image1->setText(t(TextId::Image));
-    Import1->setText(t(TextId::ImportFolderCommand));
-    Createwebalbum1->setText(t(TextId::CreateWebAlbum));
-    Directory1->setText(t(TextId::AlbumDirectory));
-    BitBtn4->setText(t(TextId::AlbumDirectory));
-    Template1->setTitle(t(TextId::HtmlPages));
-    Headerframe1->setText(t(TextId::HeaderFrame));
-    Artistlistframe1->setText(t(TextId::ArtistListFrame));
-    Tracksframe1->setText(t(TextId::TracksFrame));
-    Framesize1->setText(t(TextId::FrameSize));
-    Alphabetically1->setText(t(TextId::Alphabetically));
-    Autor1->setText(t(TextId::Author));
-    About1->setText(t(TextId::About));
-    Lic1->setText(t(TextId::LicenseAgreement));
-    View1->setTitle(t(TextId::View));
-    View2->setText(t(TextId::View));
-    SiteURL1->setText(t(TextId::SiteUrl));
-    AddCopyright1->setText(t(TextId::AddCopyright));
+    for (const MenuRow& row : MenuRows())
+        if (row.title)
+            ((*ui).*row.menu)->setTitle(t(*row.title));
+    for (const MenuCommand& c : MenuCommands())
+        if (c.name)
+            ((*ui).*c.menu)->findChild<QAction*>(c.name)->setText(t(c.text));
+    for (const ButtonCommand& b : ButtonCommands())
+        ((*ui).*b.button)->setText(t(b.text));
     for (std::size_t k = 0; k < SiteOptionCount; ++k)
-        SiteOption1[k]->setText(t(SiteOptions[k].menuText));
-    BitBtn3->setText(Createwebalbum1->text());
-    for (QLabel* l : {Label1, Label2, Label3})
+        ui->SiteOption1[k]->setText(t(SiteOptions[k].menuText));
+    ui->Language1->findChild<QAction*>(state.LangIndex == LangRussian ? "Russian1" : "English1")->setChecked(true);
+    ui->Label1->setText(t(TextId::Artist));
+    ui->Label2->setText(t(TextId::Album));
+    ui->Label3->setText(t(TextId::Track));
+    for (QLabel* l : {ui->Label1, ui->Label2, ui->Label3})
         l->adjustSize();
+    ShowUndoRedo();
 }
+
+void TRiderAzovu::ShowUndoRedo()
+{
+    ui->Undo1->setText(Q(editor().UndoText(state.LangIndex)));
+    ui->Undo1->setEnabled(editor().NextUndo().has_value());
+    ui->Redo1->setText(Q(editor().RedoText(state.LangIndex)));
+    ui->Redo1->setEnabled(editor().NextRedo().has_value());
+}
+
+void TRiderAzovu::ShowEdit()
+{
+    ShowLists();
+    ShowSiteOptions();
+    ShowUndoRedo();
+}
+
+void TRiderAzovu::MarkSaved() { editor().MarkSaved(); }
+
+bool TRiderAzovu::HasUnsavedChanges() { return editor().Unsaved(); }
+
+void TRiderAzovu::Undo1Click()
+{
+    if (editor().Undo())
+        ShowEdit();
+    ShowUndoRedo();
+}
+
+void TRiderAzovu::Redo1Click()
+{
+    if (editor().Redo())
+        ShowEdit();
+    ShowUndoRedo();
+}
+
+void TRiderAzovu::Exit1Click() { close(); }
 
 void TRiderAzovu::SetCaptionFromFile()
 {
@@ -501,7 +516,7 @@ void TRiderAzovu::SetCaptionFromFile()
 void TRiderAzovu::ShowSiteOptions()
 {
     for (std::size_t k = 0; k < SiteOptionCount; ++k)
-        SiteOption1[k]->setChecked(state.*SiteOptions[k].field);
+        ui->SiteOption1[k]->setChecked(state.*SiteOptions[k].field);
 }
 
 void TRiderAzovu::Russian1Click()
@@ -538,78 +553,84 @@ void ShowList(QComboBox* c, CatalogList* names, int artist = -1, int album = -1)
 
 void TRiderAzovu::ArtistBoxes()
 {
-    ShowList(ComboBox1, ArtistNames);
-    SelectItem(ComboBox1, 0);
+    ShowList(ui->ComboBox1, ui->ArtistNames);
+    SelectItem(ui->ComboBox1, 0);
     Boxes();
 }
 
 void TRiderAzovu::Boxes()
 {
     if (!CurrentArtist(state)) {
-        ShowList(ComboBox2, AlbumNames);
-        ShowList(ComboBox3, SongNames);
+        ShowList(ui->ComboBox2, ui->AlbumNames);
+        ShowList(ui->ComboBox3, ui->SongNames);
         return;
     }
-    ShowList(ComboBox2, AlbumNames, state.CurArtist);
-    SelectItem(ComboBox2, 0);
-    state.CurAlbum = ComboBox2->currentIndex();
+    ShowList(ui->ComboBox2, ui->AlbumNames, state.CurArtist);
+    SelectItem(ui->ComboBox2, 0);
+    state.CurAlbum = ui->ComboBox2->currentIndex();
     SongBoxes();
 }
 
 void TRiderAzovu::SongBoxes()
 {
     if (!CurrentArtist(state)) {
-        ShowList(ComboBox3, SongNames);
+        ShowList(ui->ComboBox3, ui->SongNames);
         return;
     }
-    ShowList(ComboBox3, SongNames, state.CurArtist, state.CurAlbum);
-    SelectItem(ComboBox3, 0);
-    state.CurSong = ComboBox3->currentIndex();
+    ShowList(ui->ComboBox3, ui->SongNames, state.CurArtist, state.CurAlbum);
+    SelectItem(ui->ComboBox3, 0);
+    state.CurSong = ui->ComboBox3->currentIndex();
 }
 
 void TRiderAzovu::ShowLists()
 {
     const bool artist = CurrentArtist(state) != nullptr;
-    ShowList(ComboBox1, ArtistNames);
-    SelectItem(ComboBox1, state.CurArtist);
-    ShowList(ComboBox2, AlbumNames, artist ? state.CurArtist : -1);
-    SelectItem(ComboBox2, state.CurAlbum);
-    ShowList(ComboBox3, SongNames, artist ? state.CurArtist : -1, state.CurAlbum);
-    SelectItem(ComboBox3, state.CurSong);
+    ShowList(ui->ComboBox1, ui->ArtistNames);
+    SelectItem(ui->ComboBox1, state.CurArtist);
+    ShowList(ui->ComboBox2, ui->AlbumNames, artist ? state.CurArtist : -1);
+    SelectItem(ui->ComboBox2, state.CurAlbum);
+    ShowList(ui->ComboBox3, ui->SongNames, artist ? state.CurArtist : -1, state.CurAlbum);
+    SelectItem(ui->ComboBox3, state.CurSong);
 }
 
 void TRiderAzovu::ComboBox1Change()
 {
-    if (NoSelection(ComboBox1))
-        SelectItem(ComboBox1, 0);
-    state.CurArtist = ComboBox1->currentIndex();
+    if (NoSelection(ui->ComboBox1))
+        SelectItem(ui->ComboBox1, 0);
+    state.CurArtist = ui->ComboBox1->currentIndex();
     Boxes();
 }
 
 void TRiderAzovu::ComboBox2Change()
 {
-    if (NoSelection(ComboBox2))
-        SelectItem(ComboBox2, 0);
-    state.CurAlbum = ComboBox2->currentIndex();
+    if (NoSelection(ui->ComboBox2))
+        SelectItem(ui->ComboBox2, 0);
+    state.CurAlbum = ui->ComboBox2->currentIndex();
     SongBoxes();
 }
 
 void TRiderAzovu::ComboBox3Change()
 {
-    if (NoSelection(ComboBox3))
-        SelectItem(ComboBox3, 0);
-    state.CurSong = ComboBox3->currentIndex();
+    if (NoSelection(ui->ComboBox3))
+        SelectItem(ui->ComboBox3, 0);
+    state.CurSong = ui->ComboBox3->currentIndex();
 }
 
 // The edit fields are no way to enter names: a key release undoes what was typed.
-void TRiderAzovu::ComboBox1KeyUp() { SelectItem(ComboBox1, state.CurArtist); }
-void TRiderAzovu::ComboBox2KeyUp() { SelectItem(ComboBox2, state.CurAlbum); }
-void TRiderAzovu::ComboBox3KeyUp() { SelectItem(ComboBox3, state.CurSong); }
+void TRiderAzovu::KeyUp(int list)
+{
+    if (list == 0)
+        SelectItem(ui->ComboBox1, state.CurArtist);
+    else if (list == 1)
+        SelectItem(ui->ComboBox2, state.CurAlbum);
+    else
+        SelectItem(ui->ComboBox3, state.CurSong);
+}
 
 bool TRiderAzovu::eventFilter(QObject* watched, QEvent* event)
 {
     QComboBox* list = nullptr;
-    for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3})
+    for (QComboBox* c : {ui->ComboBox1, ui->ComboBox2, ui->ComboBox3})
         if (c && (watched == c || watched == c->lineEdit()))
             list = c;
     if (list && event->type() == QEvent::ShortcutOverride) {
@@ -624,12 +645,7 @@ bool TRiderAzovu::eventFilter(QObject* watched, QEvent* event)
             }
     } else if (list && event->type() == QEvent::KeyRelease &&
                !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-        if (list == ComboBox1)
-            ComboBox1KeyUp();
-        else if (list == ComboBox2)
-            ComboBox2KeyUp();
-        else
-            ComboBox3KeyUp();
+        KeyUp(list == ui->ComboBox1 ? 0 : list == ui->ComboBox2 ? 1 : 2);
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -682,15 +698,43 @@ void TRiderAzovu::closeEvent(QCloseEvent* event)
 
 void TRiderAzovu::CommitData(QSessionManager& manager)
 {
-    m_closeAnswered = false;
-    if (!HasUnsavedChanges() || !manager.allowsInteraction())
-        return;
-    const bool mayEnd = MayClose();
+    const bool mayEnd = MaySessionEnd(manager.allowsInteraction());
     manager.release();
+    if (!mayEnd)
+        manager.cancel();
+}
+
+bool TRiderAzovu::MaySessionEnd(bool mayAsk)
+{
+    m_closeAnswered = false;
+    if (!HasUnsavedChanges())
+        return true;
+    if (!mayAsk) {
+        // Nothing may be asked: the changes go to a copy of their own, the album
+        // file and what counts as saved staying as they are.
+        const std::string home = S(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+        try {
+            SaveAlbumFile(state, KeptCopyName(state, home));
+        } catch (const std::exception&) {
+            return true;  // the session ends all the same; nobody is there to tell
+        }
+        m_closeAnswered = true;
+        return true;
+    }
+    const bool mayEnd = MayClose();
     if (mayEnd)
         m_closeAnswered = true;  // the closing that follows asks no more
-    else
-        manager.cancel();
+    return mayEnd;
+}
+
+std::string KeptCopyName(const State& s, const std::string& home)
+{
+    if (!s.AlbumFileKnown)
+        return home + "/" + Text(TextId::Untitled, s.LangIndex) + ".unsaved.mal";
+    std::string name = s.AlbumFileName;
+    if (IsAlbumFileName(name) && name.size() > 4)
+        name.resize(name.size() - 4);
+    return name + ".unsaved.mal";
 }
 
 void TRiderAzovu::PlaceOnScreen()

@@ -1,27 +1,22 @@
 // The main window: the three selection lists, the buttons, the main menu and every command.
 #pragma once
 #include <QMainWindow>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "core/catalog/catalog.h"
-#include "core/catalog/site_options.h"
+#include "core/edit/editor.h"
 #include "platform.h"
 
-class QAction;
 class QComboBox;
-class QLabel;
 class QMimeData;
-class QMenu;
-class QPlainTextEdit;
-class QPushButton;
 class QSessionManager;
 
 namespace musalbum {
 
-class CatalogList;
+enum class NameMode;
+struct MainControls;
 
 // The three lists, changed by the program rather than the user: no change handler runs.
 // Selects item i and shows its text in the edit field (empty when there is no such item).
@@ -33,82 +28,17 @@ void SelectLastItem(QComboBox* list);
 std::optional<std::string> DroppedFile(const QMimeData* data);
 bool IsAlbumFileName(const std::string& path);
 
+// The controls are found by their designer names (objectName), e.g. "ComboBox1",
+// "Undo1"; the commands below are what the menus and buttons run.
 class TRiderAzovu : public QMainWindow {
     Q_OBJECT
 public:
     explicit TRiderAzovu(QWidget* parent = nullptr);
     ~TRiderAzovu() override;
 
-    // Every variable the commands share.
+    // Every variable the commands share; the commands change it through editor().
     State state;
-
-    // Controls.
-    QPushButton* BitBtn1 = nullptr;  // language toggle
-    QLabel* Label1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QPushButton* NewBtn = nullptr;
-    QPushButton* Ren1 = nullptr;
-    QPushButton* DelBtn = nullptr;
-    QLabel* Label2 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QPushButton* NewAlb = nullptr;
-    QPushButton* Ren2 = nullptr;
-    QPushButton* DelAlb = nullptr;
-    QLabel* Label3 = nullptr;
-    QComboBox* ComboBox3 = nullptr;
-    QPushButton* NewSong = nullptr;
-    QPushButton* Ren3 = nullptr;
-    QPushButton* DelSong = nullptr;
-    QPushButton* BitBtn4 = nullptr;  // album directory
-    QPushButton* BitBtn3 = nullptr;  // create web album
-    QPushButton* BitBtn2 = nullptr;  // close
-    QPlainTextEdit* Memo1 = nullptr;  // hidden; the page builders keep their own line lists
-    QPlainTextEdit* Memo2 = nullptr;  // hidden
-    // What the three lists show: the catalog's names, read where they are.
-    CatalogList* ArtistNames = nullptr;
-    CatalogList* AlbumNames = nullptr;
-    CatalogList* SongNames = nullptr;
-    QLabel* Image2 = nullptr;         // hidden and empty; the album icon goes to the site only
-
-    // Main menu.
-    QMenu* File1 = nullptr;
-    QAction* Open1 = nullptr;
-    QAction* Createwebalbum1 = nullptr;
-    QAction* Directory1 = nullptr;
-    QAction* Save1 = nullptr;
-    QAction* Saveas1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QMenu* Artist1 = nullptr;
-    QAction* New1 = nullptr;
-    QAction* Delete1 = nullptr;
-    QAction* Alphabetically1 = nullptr;
-    QMenu* Album1 = nullptr;
-    QAction* New2 = nullptr;
-    QAction* Delete2 = nullptr;
-    QAction* Image1 = nullptr;
-    QAction* Import1 = nullptr;
-    QAction* Undo1 = nullptr;  // brings back the last deleted artist, album or song
-    QMenu* Song1 = nullptr;
-    QAction* New3 = nullptr;
-    QAction* Delete3 = nullptr;
-    QMenu* Language1 = nullptr;
-    QAction* Russian1 = nullptr;
-    QAction* English1 = nullptr;
-    QMenu* Template1 = nullptr;
-    QAction* Framesize1 = nullptr;
-    QAction* Headerframe1 = nullptr;
-    QAction* Artistlistframe1 = nullptr;
-    QAction* Tracksframe1 = nullptr;
-    QAction* AddCopyright1 = nullptr;
-    QAction* SiteURL1 = nullptr;
-    QAction* N2 = nullptr;                  // separator before the site options of our own
-    QAction* SiteOption1[SiteOptionCount] = {};  // check boxes, one a row of SiteOptions
-    QMenu* View1 = nullptr;
-    QAction* View2 = nullptr;
-    QMenu* N1 = nullptr;
-    QAction* About1 = nullptr;
-    QAction* Autor1 = nullptr;
-    QAction* Lic1 = nullptr;
+    Editor& editor();
 
     // Common file dialogs of the window.
     TFileDialog OpenDialog1;  // album file, open
@@ -117,28 +47,33 @@ public:
     TFileDialog OpenDialog3;  // cover image
     TFileDialog SaveDialog2;  // index page
 
-    // Start-up and language (musalbum.cpp).
+    // Milliseconds an import runs before its progress dialog shows.
+    int ImportProgressDelay = 500;
+
+    // Start-up and language.
     void FormCreate();
-    void ReForm();
+    void ReForm();  // every text in the interface language
     void SetCaptionFromFile();  // "Music Album   " + file name of AlbumFileName
     void ShowSiteOptions();     // the site options' check marks from the state
-    // Open's steps after the dialog, for a file named by the dialog, the command
-    // line or a drop (musalbum_file.cpp).
-    // codePage: the code page of a file made on Windows, instead of the guess.
+    // Open's steps after the dialog. codePage: of a file made on Windows, instead of the guess.
     void OpenNamedFile(std::string name, CodePage codePage = CodePage::None);
-    // A file named on the command line or dropped: the current directory moves to
-    // its folder, as File, Open's dialog moves it, then OpenNamedFile.
+    // A file named on the command line or dropped: asks about unsaved changes
+    // first, the current directory moves to its folder, then OpenNamedFile.
     void OpenFileFromOutside(std::string name);
-    // The catalog or a setting the album file keeps changed since the last Open
-    // or Save, and Save has something to write.
+    // Save would write something other than what was last opened or saved.
     bool HasUnsavedChanges();
-    // Asks "Save changes to NAME?" when there are unsaved changes; false when the
-    // window is to stay open (Cancel, or a Save that failed or was cancelled).
+    // Asks "Save changes to NAME?" when there are unsaved changes; false when
+    // the catalog is to stay (Cancel, or a Save that failed or was cancelled).
+    // Closing and every command that replaces the catalog ask it.
     bool MayClose();
+    // The desktop session ends: asks as closing does where the session lets
+    // the program ask; where it does not, the changes are kept in a copy
+    // (KeptCopyName) and the session goes on. False: the session is to stop.
+    bool MaySessionEnd(bool mayAsk);
     // Waits until the catalog an Open replaced is freed.
     void FinishFreeing();
 
-    // Selection lists (musalbum.cpp).
+    // Selection lists.
     // The artist list shows the catalog anew, its first artist selected; then Boxes.
     void ArtistBoxes();
     void Boxes();
@@ -146,30 +81,21 @@ public:
     // All three lists show the catalog and the current artist, album and song.
     void ShowLists();
 
-    // The name entry dialog with the caller protocol; mode flags are set by the caller.
-    void ShowNameEntry();
-
-    // Artist, album and song helpers (musalbum_catalog.cpp).
-    // Every change of the catalog but a delete: marks it unsaved, forgets the deletes.
-    void CatalogChanged();
+    // The name entry dialog: the accepted name, or nothing.
+    std::optional<std::string> AskName(NameMode mode, const std::string& start = {});
     void AddArtist();
     void AddAlb();
     // A file inside the album directory from a file dialog: false when cancelled;
     // raises PlaceInsideAlbum when the file lies outside.
     bool ChooseAlbumFile(TFileDialog& dialog, std::string* fullName, std::string* relative);
 
-    // Milliseconds an import runs before its progress dialog shows.
-    int ImportProgressDelay = 500;
-
 public slots:
     void ComboBox1Change();
     void ComboBox2Change();
     void ComboBox3Change();
-    void ComboBox1KeyUp();
-    void ComboBox2KeyUp();
-    void ComboBox3KeyUp();
 
-    // musalbum_catalog.cpp
+    // The commands of the menus and buttons (musalbum_catalog, _file, _web,
+    // _import, _style, _info, musalbum.cpp).
     void New1Click();
     void Ren1Click();
     void Delete1Click();
@@ -182,20 +108,14 @@ public slots:
     void Ren3Click();
     void DelSongClick();
     void Undo1Click();
+    void Redo1Click();
     void Directory1Click();
-
-    // musalbum_file.cpp
     void Open1Click();
     void Save1Click();
     void Saveas1Click();
-
-    // musalbum_web.cpp
+    void Exit1Click();
     void Createwebalbum1Click();
-
-    // musalbum_import.cpp
     void Import1Click();
-
-    // musalbum_style.cpp
     void Headerframe1Click();
     void Artistlistframe1Click();
     void Tracksframe1Click();
@@ -203,14 +123,10 @@ public slots:
     void AddCopyright1Click();
     void SiteURL1Click();
     void SiteOption1Click(std::size_t row);
-
-    // musalbum_info.cpp
     void About1Click();
     void Autor1Click();
     void Lic1Click();
     void View2Click();
-
-    // musalbum.cpp
     void Russian1Click();
     void English1Click();
     void BitBtn1Click();
@@ -225,42 +141,29 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    std::unique_ptr<MainControls> ui;
+    std::unique_ptr<Editor> m_editor;
+
     void CreateControls();
     void CreateMenus();
     void ConnectCommands();
-    // The desktop session ends: asks as closing does, where the session lets it.
     void CommitData(QSessionManager& manager);
-
-    // Since the last Open or Save: the settings the album file keeps, as bytes,
-    // and whether the catalog changed.
-    std::string SettingsImage();
+    void KeyUp(int list);
+    void Rename(Level level);  // the edit fields take no names: what was typed is undone
+    // After an edit, its undo or redo: the lists, the Undo and Redo entries.
+    void ShowEdit();
+    void ShowUndoRedo();
     void MarkSaved();
-    std::string m_savedSettings;
-    bool m_catalogChanged = false;
-    bool m_closeAnswered = false;  // the session's question was answered already
-
-    // Deleted entries, the last at the back, each with its place.
-    struct Deleted {
-        enum Level { Artist, Album, Song } level;
-        std::int32_t artist, album, song;
-        Deleted(Level l, std::int32_t a, std::int32_t b = 0, std::int32_t s = 0)
-            : level(l), artist(a), album(b), song(s)
-        {
-        }
-        TArtist artistRecord;
-        TAlbum albumRecord;
-        TSong songRecord;
-    };
-    std::vector<Deleted> m_deleted;
-    void Remember(Deleted&& entry);
-    void ForgetDeleted();
-
-    // Outer size 657 x 312 design units, centred on the screen.
+    void FrameCommand(TextId frame, TFrameStyle SiteLook::*style);
     void PlaceOnScreen();
-    bool m_shownOnce = false;
-    // Frees a replaced catalog on a thread of its own (it takes longer than reading one).
     void FreeLater(std::vector<TArtist>&& old);
-    std::thread m_freeing;
+
+    bool m_closeAnswered = false;  // the session's question was answered already
+    bool m_shownOnce = false;
 };
+
+// Where the session's end keeps unsaved changes it could not ask about: beside
+// the album file (or in the home folder, for one not yet saved), "NAME.unsaved.mal".
+std::string KeptCopyName(const State& s, const std::string& home);
 
 }  // namespace musalbum

@@ -1,16 +1,17 @@
-// The catalog commands of the main window: artists, albums, songs and the album directory.
+// The catalog commands of the main window: artists, albums, songs, the album
+// directory, undo and redo. Each change goes through the editor, one step of undo.
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <memory>
 
 #include "Unit1.h"
 #include "Unit3.h"
-#include "core/text/errors.h"
 #include "core/catalog/album_dir.h"
 #include "core/io/paths.h"
+#include "core/text/errors.h"
 #include "core/text/texts.h"
 #include "musalbum.h"
-#include "musalbum_lists.h"
+#include "musalbum_controls.h"
 
 namespace musalbum {
 
@@ -23,110 +24,90 @@ void RemoveItem(QComboBox* c, CatalogList* names, int i)
     names->Removed(i);
 }
 
-// The three rename commands: the dialog starts with the name; an accepted one
-// replaces it in the catalog and in its list, whose item stays selected.
-void Rename(TRiderAzovu& w, std::string& name, QComboBox* list, CatalogList* names, int item)
-{
-    w.state.EnteredName = name;
-    w.state.RenameMode = true;
-    w.ShowNameEntry();
-    w.state.RenameMode = false;
-    if (!w.state.NameAccepted)
-        return;
-    if (name != w.state.EnteredName)
-        w.CatalogChanged();
-    name = w.state.EnteredName;
-    {
-        QSignalBlocker block(list);
-        names->Renamed(item);
-    }
-    SelectItem(list, item);
-}
-
 }  // namespace
 
-// The shared protocol of every caller: the caller sets and clears the mode flag
-// around this and then reads NameAccepted and EnteredName.
-void TRiderAzovu::ShowNameEntry()
+std::optional<std::string> TRiderAzovu::AskName(NameMode mode, const std::string& start)
 {
-    state.NameAccepted = false;
-    std::unique_ptr<TAddName> dialog(new TAddName(state, this));
+    std::unique_ptr<TAddName> dialog(new TAddName(mode, start, this));
     AddName = dialog.get();
     dialog->exec();
     AddName = nullptr;
-}
-
-void TRiderAzovu::CatalogChanged()
-{
-    m_catalogChanged = true;
-    ForgetDeleted();
-}
-
-void TRiderAzovu::Remember(Deleted&& entry)
-{
-    m_catalogChanged = true;
-    m_deleted.push_back(std::move(entry));
-    Undo1->setEnabled(true);
-}
-
-void TRiderAzovu::ForgetDeleted()
-{
-    std::vector<Deleted>().swap(m_deleted);
-    Undo1->setEnabled(false);
+    return dialog->Result();
 }
 
 // ---- Artists ----
 
 void TRiderAzovu::AddArtist()
 {
-    ShowNameEntry();
-    if (!state.NameAccepted)
+    const std::optional<std::string> name = AskName(NameMode::New);
+    if (!name)
         return;
-    AppendArtist(state, state.EnteredName);
-    CatalogChanged();
+    editor().NewArtist(*name);
     {
-        QSignalBlocker block(ComboBox1);
-        ArtistNames->Appended();
+        QSignalBlocker block(ui->ComboBox1);
+        ui->ArtistNames->Appended();
     }
-    SelectLastItem(ComboBox1);
-    state.CurArtist = ComboBox1->currentIndex();
+    SelectLastItem(ui->ComboBox1);
+    state.CurArtist = ui->ComboBox1->currentIndex();
     Boxes();
+    ShowUndoRedo();
 }
 
 void TRiderAzovu::New1Click() { AddArtist(); }
 
+// The three rename commands: the dialog starts with the name; an accepted one
+// replaces it in the catalog and in its list, whose item stays selected.
+void TRiderAzovu::Rename(Level level)
+{
+    QComboBox* lists[] = {ui->ComboBox1, ui->ComboBox2, ui->ComboBox3};
+    CatalogList* names[] = {ui->ArtistNames, ui->AlbumNames, ui->SongNames};
+    const int item = level == Level::Artist ? state.CurArtist : level == Level::Album ? state.CurAlbum : state.CurSong;
+    const TArtist& artist = state.Artists[std::size_t(state.CurArtist)];
+    const std::string& old = level == Level::Artist  ? artist.Name
+                             : level == Level::Album ? artist.Albums[std::size_t(item)].Name
+                                                     : artist.Albums[std::size_t(state.CurAlbum)].Songs[std::size_t(item)].Title;
+    const std::optional<std::string> name = AskName(NameMode::Rename, old);
+    if (!name || !editor().Rename(level, *name))
+        return;
+    const auto k = std::size_t(level);
+    {
+        QSignalBlocker block(lists[k]);
+        names[k]->Renamed(item);
+    }
+    SelectItem(lists[k], item);
+    ShowUndoRedo();
+}
+
 void TRiderAzovu::Ren1Click()
 {
-    if (TArtist* artist = CurrentArtist(state))
-        Rename(*this, artist->Name, ComboBox1, ArtistNames, state.CurArtist);
+    if (CurrentArtist(state))
+        Rename(Level::Artist);
 }
 
 void TRiderAzovu::Delete1Click()
 {
     if (state.ArtistCount > 0 && (state.CurArtist < 0 || state.CurArtist >= state.ArtistCount))
         return;  // no current artist to remove
-    if (TArtist* artist = CurrentArtist(state)) {
-        Deleted gone{Deleted::Artist, state.CurArtist};
-        gone.artistRecord = std::move(*artist);
-        Remember(std::move(gone));
-    }
-    RemoveArtist(state, state.CurArtist);
-    RemoveItem(ComboBox1, ArtistNames, state.CurArtist);
-    SelectLastItem(ComboBox1);
-    state.CurArtist = ComboBox1->currentIndex();
+    const std::int32_t gone = state.CurArtist;
+    if (!editor().Delete(Level::Artist))
+        return;
+    RemoveItem(ui->ComboBox1, ui->ArtistNames, gone);
+    SelectLastItem(ui->ComboBox1);
+    state.CurArtist = ui->ComboBox1->currentIndex();
     if (state.ArtistCount == 0)
-        SelectItem(ComboBox1, -1);
+        SelectItem(ui->ComboBox1, -1);
     Boxes();
+    ShowUndoRedo();
 }
 
 void TRiderAzovu::Alphabetically1Click()
 {
     if (state.ArtistCount <= 1)
         return;
-    SortArtists(state);
-    CatalogChanged();
+    editor().SortArtists();  // a step only when the order changes
     state.CurArtist = 0;
     ArtistBoxes();
+    ShowUndoRedo();
 }
 
 // ---- Albums ----
@@ -138,39 +119,34 @@ void TRiderAzovu::AddAlb()
         throw AppError(state.T(TextId::Artist) + "???");
     if (artist->AlbumCount >= SlotCapacity)
         throw AppError(state.T(TextId::Capacity));
-    ShowNameEntry();
-    if (!state.NameAccepted)
+    const std::optional<std::string> name = AskName(NameMode::New);
+    if (!name)
         return;
-    AppendAlbum(state, state.CurArtist, state.EnteredName);
-    CatalogChanged();
+    editor().NewAlbum(*name);
     Boxes();
+    ShowUndoRedo();
 }
 
 void TRiderAzovu::NewAlbClick() { AddAlb(); }
 
 void TRiderAzovu::Ren2Click()
 {
-    TAlbum* album = CurrentAlbum(state);
-    if (!album)
-        return;
-    Rename(*this, album->Name, ComboBox2, AlbumNames, state.CurAlbum);
+    if (CurrentAlbum(state))
+        Rename(Level::Album);
 }
 
 void TRiderAzovu::Delete2Click()
 {
-    TAlbum* album = CurrentAlbum(state);
-    if (!album)
+    const std::int32_t gone = state.CurAlbum;
+    if (!CurrentAlbum(state) || !editor().Delete(Level::Album))
         return;
-    Deleted gone{Deleted::Album, state.CurArtist, state.CurAlbum};
-    gone.albumRecord = std::move(*album);
-    Remember(std::move(gone));
-    RemoveAlbum(state, state.CurArtist, state.CurAlbum);
-    RemoveItem(ComboBox2, AlbumNames, state.CurAlbum);
-    SelectLastItem(ComboBox2);
-    state.CurAlbum = ComboBox2->currentIndex();
+    RemoveItem(ui->ComboBox2, ui->AlbumNames, gone);
+    SelectLastItem(ui->ComboBox2);
+    state.CurAlbum = ui->ComboBox2->currentIndex();
     if (state.Artists[std::size_t(state.CurArtist)].AlbumCount == 0)
-        SelectItem(ComboBox2, -1);
+        SelectItem(ui->ComboBox2, -1);
     SongBoxes();
+    ShowUndoRedo();
 }
 
 // Asks a file dialog for a file inside the album directory. False when the user
@@ -195,9 +171,8 @@ void TRiderAzovu::Image1Click()
     std::string fullName, relative;
     if (!ChooseAlbumFile(OpenDialog3, &fullName, &relative))
         return;
-    if (album->Cover != relative)
-        CatalogChanged();
-    album->Cover = relative;
+    editor().SetCover(relative);
+    ShowUndoRedo();
 }
 
 // ---- Songs ----
@@ -214,16 +189,14 @@ void TRiderAzovu::NewSongClick()
         return;
     state.CurSong = album->SongCount;
     ReserveSong(state, state.CurArtist, state.CurAlbum, relative);
-    state.SongMode = true;
-    ShowNameEntry();
-    state.SongMode = false;
-    if (state.NameAccepted) {
-        if (state.EnteredName.empty())
-            state.EnteredName = FileNameOnly(fullName);
-        CommitSong(state, state.CurArtist, state.CurAlbum, state.EnteredName);
-        CatalogChanged();
+    std::optional<std::string> title = AskName(NameMode::Song);
+    if (title) {
+        if (title->empty())
+            *title = FileNameOnly(fullName);
+        editor().NewSong(relative, *title);
     }
     SongBoxes();
+    ShowUndoRedo();
 }
 
 void TRiderAzovu::Ren3Click()
@@ -231,67 +204,42 @@ void TRiderAzovu::Ren3Click()
     TAlbum* album = CurrentAlbum(state);
     if (!album || state.CurSong < 0 || state.CurSong >= album->SongCount)
         return;
-    Rename(*this, album->Songs[std::size_t(state.CurSong)].Title, ComboBox3, SongNames, state.CurSong);
+    Rename(Level::Song);
 }
 
 void TRiderAzovu::DelSongClick()
 {
     TAlbum* album = CurrentAlbum(state);
-    if (!album || state.CurSong < 0 || state.CurSong >= album->SongCount)
+    const std::int32_t gone = state.CurSong;
+    if (!album || !editor().Delete(Level::Song))
         return;
-    Deleted gone{Deleted::Song, state.CurArtist, state.CurAlbum, state.CurSong};
-    gone.songRecord = std::move(album->Songs[std::size_t(state.CurSong)]);
-    Remember(std::move(gone));
-    RemoveSong(state, state.CurArtist, state.CurAlbum, state.CurSong);
-    RemoveItem(ComboBox3, SongNames, state.CurSong);
-    SelectLastItem(ComboBox3);
-    state.CurSong = ComboBox3->currentIndex();
+    RemoveItem(ui->ComboBox3, ui->SongNames, gone);
+    SelectLastItem(ui->ComboBox3);
+    state.CurSong = ui->ComboBox3->currentIndex();
     if (album->SongCount == 0)
-        SelectItem(ComboBox3, -1);
-}
-
-// ---- Undo ----
-
-void TRiderAzovu::Undo1Click()
-{
-    if (m_deleted.empty())
-        return;
-    // Nothing else changed the catalog since: the places are still right.
-    Deleted& last = m_deleted.back();
-    switch (last.level) {
-    case Deleted::Artist:
-        InsertArtist(state, last.artist, std::move(last.artistRecord));
-        state.CurAlbum = 0;
-        state.CurSong = 0;
-        break;
-    case Deleted::Album:
-        InsertAlbum(state, last.artist, last.album, std::move(last.albumRecord));
-        state.CurAlbum = last.album;
-        state.CurSong = 0;
-        break;
-    case Deleted::Song:
-        InsertSong(state, last.artist, last.album, last.song, std::move(last.songRecord));
-        state.CurAlbum = last.album;
-        state.CurSong = last.song;
-        break;
-    }
-    state.CurArtist = last.artist;
-    m_deleted.pop_back();
-    Undo1->setEnabled(!m_deleted.empty());
-    m_catalogChanged = true;
-    ShowLists();
+        SelectItem(ui->ComboBox3, -1);
+    ShowUndoRedo();
 }
 
 // ---- Album directory ----
 
 void TRiderAzovu::Directory1Click()
 {
+    const AlbumDirValues before = AlbumDirOf(state);
     {
         std::unique_ptr<TForm3> dialog(new TForm3(state, this));
         Form3 = dialog.get();
         dialog->exec();
         Form3 = nullptr;
     }
+    // The dialog wrote the state; the change becomes a step of its own.
+    const AlbumDirValues chosen = AlbumDirOf(state);
+    state.AlbumDir = before.AlbumDir;
+    state.AlbumDirBase = before.AlbumDirBase;
+    state.AlbumDirBaseFor = before.AlbumDirBaseFor;
+    state.AlbumDirSet = before.AlbumDirSet;
+    editor().SetAlbumDir(chosen);
+    ShowUndoRedo();
     if (state.AlbumDirSet) {
         // The folder itself, also when AlbumDir was typed relative to another one.
         QString folder = Q(AlbumFolder(state, CurrentDir()));

@@ -68,6 +68,8 @@ static_assert(std::is_nothrow_swappable_v<State>, "the opened state takes the ol
 
 void TRiderAzovu::Open1Click()
 {
+    if (!MayClose())
+        return;
     if (!OpenDialog1.Execute(this))
         return;
     OpenNamedFile(S(OpenDialog1.FileName));
@@ -86,9 +88,11 @@ void TRiderAzovu::OpenNamedFile(std::string name, CodePage codePage)
     // write the catalog over a file it could not read.
     State next;
     AlbumDirOutcome dir = AlbumDirOutcome::Kept;
+    FileMark opened;
     try {
         next = WithoutCatalog(state);
         dir = OpenAlbumFile(next, name, {}, {}, codePage);
+        opened = MarkOf(next);
     } catch (const AppError&) {
         throw;
     } catch (const std::bad_alloc&) {
@@ -120,8 +124,9 @@ void TRiderAzovu::OpenNamedFile(std::string name, CodePage codePage)
         throw AppError(state.T(TextId::OutOfMemory));
     }
     ShowSiteOptions();
-    ForgetDeleted();
-    MarkSaved();
+    editor().ForgetHistory();
+    editor().MarkSaved(opened);
+    ShowUndoRedo();
     // Freeing the replaced catalog takes longer than reading the new one.
     FreeLater(std::move(next.Artists));
     // Said once, each; a wrong guess of the code page is mended from the note.
@@ -141,30 +146,12 @@ void TRiderAzovu::OpenNamedFile(std::string name, CodePage codePage)
 
 void TRiderAzovu::OpenFileFromOutside(std::string name)
 {
+    if (!MayClose())
+        return;
     if (!name.empty() && name[0] != '/')
         name = CurrentDir() + "/" + name;
     SetCurrentDir(FolderOfFile(name));
     OpenNamedFile(std::move(name));
-}
-
-std::string TRiderAzovu::SettingsImage()
-{
-    // The album file without its catalog: the album directory and every setting.
-    State settings = WithoutCatalog(state);
-    settings.ArtistCount = 0;
-    return AlbumFileImage(settings);
-}
-
-void TRiderAzovu::MarkSaved()
-{
-    m_savedSettings = SettingsImage();
-    m_catalogChanged = false;
-}
-
-bool TRiderAzovu::HasUnsavedChanges()
-{
-    // An empty catalog is nothing Save would write.
-    return state.ArtistCount > 0 && (m_catalogChanged || SettingsImage() != m_savedSettings);
 }
 
 bool TRiderAzovu::MayClose()

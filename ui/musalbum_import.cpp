@@ -12,7 +12,7 @@
 #include "core/catalog/album_dir.h"
 #include "core/io/paths.h"
 #include "musalbum.h"
-#include "musalbum_lists.h"
+#include "musalbum_controls.h"
 
 namespace musalbum {
 
@@ -55,6 +55,8 @@ void TRiderAzovu::Import1Click()
     ImportOptions options;
     options.ExtractCovers = extract;
     ImportReport report;
+    // The import works on the state; its result becomes one step of undo.
+    Catalog before = state;
     bool done = ImportMusic(state, folder, folder, options, report, [&](std::size_t d, std::size_t total) {
         if (!shown.isValid()) {
             progress.setRange(0, int(std::max<std::size_t>(total, 1)));
@@ -70,16 +72,19 @@ void TRiderAzovu::Import1Click()
     progress.close();
     if (!done)
         return;
-    CatalogChanged();
+    Catalog imported = std::move(static_cast<Catalog&>(state));
+    static_cast<Catalog&>(state) = std::move(before);
+    editor().ReplaceCatalog(EditKind::Import, std::move(imported));
+    ShowUndoRedo();
 
     if (report.FirstNewArtist >= 0 || report.AlbumsAdded > 0 || report.SongsAdded > 0) {
         std::int32_t current = report.FirstNewArtist >= 0 ? report.FirstNewArtist : state.CurArtist;
         {
-            QSignalBlocker block(ComboBox1);
-            ArtistNames->Show();
+            QSignalBlocker block(ui->ComboBox1);
+            ui->ArtistNames->Show();
         }
-        SelectItem(ComboBox1, current);
-        state.CurArtist = ComboBox1->currentIndex();
+        SelectItem(ui->ComboBox1, current);
+        state.CurArtist = ui->ComboBox1->currentIndex();
         Boxes();
     }
     TImportSummary box(Lines(ImportSummaryLines(report, state.LangIndex)),

@@ -26,6 +26,7 @@ struct TSong {
     // compilation, a guest's track), else empty. Saved in the settings block,
     // named by the .m3u8 playlists.
     std::string Artist{};
+    bool operator==(const TSong&) const = default;
 };
 
 struct TAlbum {
@@ -34,12 +35,14 @@ struct TAlbum {
     std::uint8_t SongCount = 0;
     // Slots 0..SongCount-1 are the songs; a reserved, uncommitted slot may follow.
     std::vector<TSong> Songs;
+    bool operator==(const TAlbum&) const = default;
 };
 
 struct TArtist {
     std::string Name;
     std::uint8_t AlbumCount = 0;
     std::vector<TAlbum> Albums;  // slots 0..AlbumCount-1 are the albums
+    bool operator==(const TArtist&) const = default;
 };
 
 // The code page an album file made on Windows was read in (windows_album.h);
@@ -52,6 +55,7 @@ struct SiteOptionValues {
     bool PlayerOnPages = false;      // an in-page player on every album page
     bool ExtendedPlaylists = false;  // .m3u8 playlists beside the .m3u ones
     bool ModernPages = false;        // pages for today's browsers (phones, keyboard, screen readers)
+    bool operator==(const SiteOptionValues&) const = default;
 };
 
 // The music: artists, their albums, each album's songs. Slots grow with what
@@ -73,6 +77,7 @@ struct SiteLook : SiteOptionValues {
     std::string SiteURL;
     bool UseSiteURL = false;
     std::string CopyrightHTML;
+    bool operator==(const SiteLook&) const = default;
 };
 
 // Where the catalog lives: its album directory and its album file, and what
@@ -104,22 +109,12 @@ struct AlbumFileIdentity {
 };
 
 // What one run of the program keeps and never saves: the selection, the
-// dialogs' hand-over, the interface language.
+// index page last written, the interface language.
 struct Session {
     std::int32_t CurArtist = 0;
     std::int32_t CurAlbum = 0;
     std::int32_t CurSong = 0;
 
-    // Name entry dialog.
-    std::string EnteredName;
-    bool NameAccepted = false;
-    bool SongMode = false;
-    bool RenameMode = false;
-    bool URLMode = false;
-
-    // The frame style dialog's working copy and the frame it edits.
-    TFrameStyle EditStyle;
-    std::string EditedFrame;
     // The index page Create web-album last wrote.
     std::string IndexPage;
 

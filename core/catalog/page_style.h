@@ -33,6 +33,7 @@ struct ShortString {
         for (std::size_t i = 0; i < n; ++i)
             Bytes[1 + i] = static_cast<std::uint8_t>(s[i]);
     }
+    bool operator==(const ShortString&) const = default;  // every byte, as the image holds them
 };
 
 struct TFontStyle {

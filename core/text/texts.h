@@ -113,15 +113,42 @@ enum class TextId : int {
     ReadAsCodePage = 94,  // %1: the code page
     VariousArtists = 95,  // the artist of an imported compilation
     ForeignLink = 96,     // %1: the link's path
-    DamagedSettings = 97,  // %1: the album file's name
-    TrackNumber = 98,      // %1: the song's number: the title of a song that has none
-    SkipLinkOutside = 99,  // the reason a music file that is a link was passed over
-    AlbumDirFollowsFile = 100,  // %1: the album file's name, %2: its stored album directory, %3: its folder
-    IndexPageElsewhere = 101,   // %1: the index page, %2: the album directory
+    // The Undo and Redo commands, bare and with the step's name (%1).
+    UndoCommand = 97,
+    RedoCommand = 98,
+    UndoNamed = 99,
+    RedoNamed = 100,
+    // The names of the steps of undo, in the order of EditKind (core/edit/editor.h).
+    EditNewArtist = 101,
+    EditNewAlbum = 102,
+    EditNewSong = 103,
+    EditRenameArtist = 104,
+    EditRenameAlbum = 105,
+    EditRenameSong = 106,
+    EditDeleteArtist = 107,
+    EditDeleteAlbum = 108,
+    EditDeleteSong = 109,
+    EditMoveUp = 110,
+    EditMoveDown = 111,
+    EditSort = 112,
+    EditImport = 113,
+    EditAlbumDirectory = 114,
+    EditCover = 115,
+    EditFrameStyle = 116,
+    EditHeaderText = 117,
+    EditFrameSize = 118,
+    EditCopyright = 119,
+    EditSiteUrl = 120,
+    EditSiteOption = 121,
+    DamagedSettings = 122,  // %1: the album file's name
+    TrackNumber = 123,      // %1: the song's number: the title of a song that has none
+    SkipLinkOutside = 124,  // the reason a music file that is a link was passed over
+    AlbumDirFollowsFile = 125,  // %1: the album file's name, %2: its stored album directory, %3: its folder
+    IndexPageElsewhere = 126,   // %1: the index page, %2: the album directory
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 102;
+constexpr int TextCount = 127;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

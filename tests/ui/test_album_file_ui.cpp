@@ -9,6 +9,7 @@
 #include "core/text/errors.h"
 #include "musalbum.h"
 #include "support/windows.h"
+#include "support/main_window.h"
 
 using namespace musalbum;
 using namespace musalbum::test;
@@ -151,12 +152,12 @@ TEST(AlbumFileCommands, OpenReplacesCatalogListsAndDialogFolders)
     EXPECT_TRUE(w.state.AlbumFileKnown);
     EXPECT_TRUE(w.state.AlbumDirSet);
     EXPECT_EQ(w.state.CurArtist, 0);
-    EXPECT_EQ(Items(w.ComboBox1), QStringList({"Zeta", "Алла"}));
-    EXPECT_EQ(w.ComboBox1->currentIndex(), 0);
-    EXPECT_EQ(w.ComboBox1->currentText(), "Zeta");
+    EXPECT_EQ(Items(Ctl(w).ComboBox1), QStringList({"Zeta", "Алла"}));
+    EXPECT_EQ(Ctl(w).ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(Ctl(w).ComboBox1->currentText(), "Zeta");
     // The album and song lists show the first artist's first album.
-    EXPECT_EQ(Items(w.ComboBox2), QStringList{"First"});
-    EXPECT_EQ(Items(w.ComboBox3), QStringList{"One"});
+    EXPECT_EQ(Items(Ctl(w).ComboBox2), QStringList{"First"});
+    EXPECT_EQ(Items(Ctl(w).ComboBox3), QStringList{"One"});
     EXPECT_EQ(w.state.CurAlbum, 0);
     EXPECT_EQ(w.state.CurSong, 0);
     EXPECT_EQ(w.SaveDialog1.InitialDir, dir.path());
@@ -174,7 +175,7 @@ TEST(AlbumFileCommands, OpenReplacesCatalogListsAndDialogFolders)
     EXPECT_FALSE(w.state.AlbumDirSet);
     EXPECT_EQ(w.state.AlbumDir, saved.AlbumDir);
     EXPECT_EQ(w.OpenDialog2.InitialDir, startFolder);
-    EXPECT_EQ(Items(w.ComboBox1), QStringList({"Zeta", "Алла", "Third"}));
+    EXPECT_EQ(Items(Ctl(w).ComboBox1), QStringList({"Zeta", "Алла", "Third"}));
 
     // A file without artists empties the artist list.
     State empty;
@@ -183,10 +184,10 @@ TEST(AlbumFileCommands, OpenReplacesCatalogListsAndDialogFolders)
     scope.dialogs.files = {dir.filePath("empty.mal")};
     RunCommand(&w, [&] { w.Open1Click(); });
     EXPECT_EQ(w.state.ArtistCount, 0);
-    EXPECT_EQ(w.ComboBox1->count(), 0);
-    EXPECT_EQ(w.ComboBox1->currentText(), "");
-    EXPECT_EQ(w.ComboBox2->count(), 0);
-    EXPECT_EQ(w.ComboBox3->count(), 0);
+    EXPECT_EQ(Ctl(w).ComboBox1->count(), 0);
+    EXPECT_EQ(Ctl(w).ComboBox1->currentText(), "");
+    EXPECT_EQ(Ctl(w).ComboBox2->count(), 0);
+    EXPECT_EQ(Ctl(w).ComboBox3->count(), 0);
 }
 
 TEST(AlbumFileCommands, OpenFailuresFollowTheirRules)
@@ -209,7 +210,7 @@ TEST(AlbumFileCommands, OpenFailuresFollowTheirRules)
     RunCommand(&w, [&] { w.Open1Click(); });
     ASSERT_TRUE(scope.dialogs.errors.isEmpty());
     const std::string image = AlbumFileImage(w.state);
-    const QStringList items = Items(w.ComboBox1);
+    const QStringList items = Items(Ctl(w).ComboBox1);
 
     struct Case {
         QString file;
@@ -229,7 +230,7 @@ TEST(AlbumFileCommands, OpenFailuresFollowTheirRules)
         EXPECT_EQ(scope.dialogs.errors, c.errors) << c.file.toStdString();
         EXPECT_EQ(w.windowTitle(), c.title) << c.file.toStdString();
         EXPECT_EQ(AlbumFileImage(w.state), image) << c.file.toStdString();
-        EXPECT_EQ(Items(w.ComboBox1), items);
+        EXPECT_EQ(Items(Ctl(w).ComboBox1), items);
         EXPECT_TRUE(w.state.AlbumFileKnown);
     }
     // A refused file is no target of the next Save: it keeps its bytes.
@@ -257,7 +258,7 @@ TEST(AlbumFileCommands, SettingsOfALaterVersionAreKeptUntilAnOptionChanges)
     scope.dialogs.files = {dir.filePath("later.mal")};
     RunCommand(&w, [&] { w.Open1Click(); });
     EXPECT_TRUE(scope.dialogs.errors.isEmpty());
-    EXPECT_EQ(Items(w.ComboBox1), QStringList({"Zeta", "Алла"}));
+    EXPECT_EQ(Items(Ctl(w).ComboBox1), QStringList({"Zeta", "Алла"}));
     EXPECT_EQ(scope.dialogs.notes,
               QStringList{Q(Text(TextId::NewerSettingsKept, w.state.LangIndex)).arg("later.mal")});
 
@@ -321,7 +322,7 @@ TEST(AlbumFileCommands, AFileMadeOnWindowsIsSaidOnceAndMayBeReadInTheOtherCodePa
         RunCommand(&w, [&] { w.Open1Click(); });
         EXPECT_TRUE(scope.dialogs.errors.isEmpty());
         EXPECT_EQ(scope.dialogs.notes, c.notes);
-        EXPECT_EQ(Items(w.ComboBox1), QStringList{c.artist});
+        EXPECT_EQ(Items(Ctl(w).ComboBox1), QStringList{c.artist});
         EXPECT_EQ(w.state.Artists[0].Albums[0].Songs[0].FileName.find('\\'), std::string::npos);
         EXPECT_EQ(ReadBytes(file), stored);
         EXPECT_FALSE(w.HasUnsavedChanges());

@@ -142,7 +142,7 @@ TEST(CaptionsFit, EveryWindowInBothLanguages)
 {
     using Make = std::function<std::unique_ptr<QWidget>(State&)>;
     const std::pair<const char*, Make> dialogs[] = {
-        {"name entry", [](State& s) { return std::make_unique<TAddName>(s, nullptr); }},
+        {"name entry", [](State&) { return std::make_unique<TAddName>(NameMode::New, "", nullptr); }},
         {"album directory",
          [](State& s) {
              auto d = std::make_unique<TForm3>(s, nullptr);
@@ -150,15 +150,9 @@ TEST(CaptionsFit, EveryWindowInBothLanguages)
              return d;
          }},
         {"header frame",
-         [](State& s) {
-             s.EditedFrame = s.T(TextId::HeaderFrame);
-             return std::make_unique<TForm10>(s, nullptr);
-         }},
+         [](State& s) { return std::make_unique<TForm10>(s, TextId::HeaderFrame, s.HeaderStyle, nullptr); }},
         {"artist list frame",
-         [](State& s) {
-             s.EditedFrame = s.T(TextId::ArtistListFrame);
-             return std::make_unique<TForm10>(s, nullptr);
-         }},
+         [](State& s) { return std::make_unique<TForm10>(s, TextId::ArtistListFrame, s.ListStyle, nullptr); }},
         {"frame size", [](State& s) { return std::make_unique<TFrameSizeForm>(s, nullptr); }},
         {"copyright", [](State& s) { return std::make_unique<TForm11>(s, nullptr); }},
         {"preview", [](State& s) { return std::make_unique<TForm16>(s, nullptr); }},

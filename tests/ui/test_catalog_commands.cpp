@@ -12,6 +12,7 @@
 #include "core/text/texts.h"
 #include "musalbum.h"
 #include "support/windows.h"
+#include "support/main_window.h"
 
 using namespace musalbum;
 using namespace musalbum::test;
@@ -101,9 +102,9 @@ public:
         QStringList artists, albums, songs;
         for (std::int32_t i = 0; i < s.ArtistCount; ++i)
             artists << Q(s.Artists[i].Name);
-        EXPECT_EQ(Items(w.ComboBox1), artists) << what;
-        EXPECT_EQ(w.ComboBox1->currentIndex(), s.ArtistCount ? s.CurArtist : -1) << what;
-        EXPECT_EQ(w.ComboBox1->currentText(), w.ComboBox1->itemText(w.ComboBox1->currentIndex()))
+        EXPECT_EQ(Items(Ctl(w).ComboBox1), artists) << what;
+        EXPECT_EQ(Ctl(w).ComboBox1->currentIndex(), s.ArtistCount ? s.CurArtist : -1) << what;
+        EXPECT_EQ(Ctl(w).ComboBox1->currentText(), Ctl(w).ComboBox1->itemText(Ctl(w).ComboBox1->currentIndex()))
             << what;
         if (s.ArtistCount > 0) {
             const TArtist& a = s.Artists[s.CurArtist];
@@ -113,13 +114,13 @@ public:
                 for (int i = 0; i < a.Albums[s.CurAlbum].SongCount; ++i)
                     songs << Q(a.Albums[s.CurAlbum].Songs[i].Title);
         }
-        EXPECT_EQ(Items(w.ComboBox2), albums) << what;
-        EXPECT_EQ(Items(w.ComboBox3), songs) << what;
+        EXPECT_EQ(Items(Ctl(w).ComboBox2), albums) << what;
+        EXPECT_EQ(Items(Ctl(w).ComboBox3), songs) << what;
         if (s.ArtistCount > 0) {
-            EXPECT_EQ(w.ComboBox2->currentIndex(), s.CurAlbum) << what;
-            EXPECT_EQ(w.ComboBox3->currentIndex(), s.CurSong) << what;
+            EXPECT_EQ(Ctl(w).ComboBox2->currentIndex(), s.CurAlbum) << what;
+            EXPECT_EQ(Ctl(w).ComboBox3->currentIndex(), s.CurSong) << what;
         }
-        for (QComboBox* c : {w.ComboBox1, w.ComboBox2, w.ComboBox3})
+        for (QComboBox* c : {Ctl(w).ComboBox1, Ctl(w).ComboBox2, Ctl(w).ComboBox3})
             EXPECT_EQ(c->currentText(), c->currentIndex() >= 0 ? c->itemText(c->currentIndex()) : "")
                 << what << " " << c->objectName().toStdString();
     }
@@ -135,11 +136,11 @@ TEST_F(Commands, SelectionAfterEachCommand)
     auto pick = [](int artist, int album, int song) {
         return [=](Commands& t) {
             if (artist >= 0)
-                Pick(t.w.ComboBox1, artist);
+                Pick(Ctl(t.w).ComboBox1, artist);
             if (album >= 0)
-                Pick(t.w.ComboBox2, album);
+                Pick(Ctl(t.w).ComboBox2, album);
             if (song >= 0)
-                Pick(t.w.ComboBox3, song);
+                Pick(Ctl(t.w).ComboBox3, song);
         };
     };
     struct Case {
@@ -245,23 +246,23 @@ TEST_F(Commands, ArtistsAreAddedRenamedDeletedAndSorted)
     EXPECT_EQ(w.state.ArtistCount, 4);
 
     w.Alphabetically1Click();
-    EXPECT_EQ(Items(w.ComboBox1), QStringList({"Alpha", "Beta", "alpha", "beta"}));
+    EXPECT_EQ(Items(Ctl(w).ComboBox1), QStringList({"Alpha", "Beta", "alpha", "beta"}));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(w.state.Artists[i].Albums[0].Name, "of " + Name(i));
-    EXPECT_EQ(Items(w.ComboBox2), QStringList({"of Alpha"}));
+    EXPECT_EQ(Items(Ctl(w).ComboBox2), QStringList({"of Alpha"}));
 
-    Pick(w.ComboBox1, 2);
+    Pick(Ctl(w).ComboBox1, 2);
     AnswerName("Zappa");
     w.Ren1Click();
-    EXPECT_EQ(Items(w.ComboBox1), QStringList({"Alpha", "Beta", "Zappa", "beta"}));
-    EXPECT_EQ(w.ComboBox1->currentText(), "Zappa");
+    EXPECT_EQ(Items(Ctl(w).ComboBox1), QStringList({"Alpha", "Beta", "Zappa", "beta"}));
+    EXPECT_EQ(Ctl(w).ComboBox1->currentText(), "Zappa");
     EXPECT_EQ(w.state.Artists[2].Albums[0].Name, "of alpha");
 
     while (w.state.ArtistCount > 0)
         w.Delete1Click();
     EXPECT_EQ(w.state.CurArtist, -1);
     EXPECT_TRUE(w.state.Artists.empty());
-    for (QComboBox* c : {w.ComboBox1, w.ComboBox2, w.ComboBox3}) {
+    for (QComboBox* c : {Ctl(w).ComboBox1, Ctl(w).ComboBox2, Ctl(w).ComboBox3}) {
         EXPECT_EQ(c->count(), 0);
         EXPECT_EQ(c->currentText(), "");
     }
@@ -297,8 +298,8 @@ TEST_F(Commands, SortingThousandsOfArtistsKeepsEqualNamesInOrder)
             ASSERT_LT(std::stoi(a.Albums[0].Name), std::stoi(b.Albums[0].Name));
         }
     }
-    EXPECT_EQ(w.ComboBox1->count(), 3000);
-    EXPECT_EQ(w.ComboBox1->itemText(2999), Q(Name(2999)));
+    EXPECT_EQ(Ctl(w).ComboBox1->count(), 3000);
+    EXPECT_EQ(Ctl(w).ComboBox1->itemText(2999), Q(Name(2999)));
 }
 
 TEST_F(Commands, AlbumsAreAddedRenamedAndDeleted)
@@ -308,27 +309,27 @@ TEST_F(Commands, AlbumsAreAddedRenamedAndDeleted)
         AnswerName(name);
         w.NewAlbClick();
     }
-    EXPECT_EQ(Items(w.ComboBox2), QStringList({"One", "Two", "Three"}));
+    EXPECT_EQ(Items(Ctl(w).ComboBox2), QStringList({"One", "Two", "Three"}));
     EXPECT_EQ(w.state.CurAlbum, 0) << "the first album is current, not the new one";
 
     // The Album menu's New item runs New album too.
     AnswerName("Four");
-    w.New2->trigger();
+    Ctl(w).New2->trigger();
     EXPECT_EQ(w.state.Artists[0].AlbumCount, 4);
 
-    Pick(w.ComboBox2, 1);
+    Pick(Ctl(w).ComboBox2, 1);
     AnswerName("");
     w.Ren2Click();
     EXPECT_EQ(w.state.Artists[0].Albums[1].Name, "Two");
     AnswerName("Deux");
     w.Ren2Click();
-    EXPECT_EQ(Items(w.ComboBox2), QStringList({"One", "Deux", "Three", "Four"}));
-    EXPECT_EQ(w.ComboBox2->currentText(), "Deux");
+    EXPECT_EQ(Items(Ctl(w).ComboBox2), QStringList({"One", "Deux", "Three", "Four"}));
+    EXPECT_EQ(Ctl(w).ComboBox2->currentText(), "Deux");
 
     while (w.state.Artists[0].AlbumCount > 0)
         w.Delete2Click();
     EXPECT_EQ(w.state.CurAlbum, -1);
-    EXPECT_EQ(w.ComboBox2->currentText(), "");
+    EXPECT_EQ(Ctl(w).ComboBox2->currentText(), "");
     w.Delete2Click();  // none left
     w.Ren2Click();
     EXPECT_EQ(w.state.Artists[0].AlbumCount, 0);
@@ -351,7 +352,7 @@ TEST_F(Commands, SongsComeFromFilesInsideTheAlbumDirectory)
     EXPECT_EQ(arrival.Songs[0].Title, "Song A");
     EXPECT_EQ(arrival.Songs[1].FileName, "x.mp3");
     EXPECT_EQ(arrival.Songs[1].Title, "x.mp3");
-    EXPECT_EQ(Items(w.ComboBox3), QStringList({"Song A", "x.mp3"}));
+    EXPECT_EQ(Items(Ctl(w).ComboBox3), QStringList({"Song A", "x.mp3"}));
     EXPECT_TRUE(scope.dialogs.errors.isEmpty());
 
     // The music file dialog as shown: its settings, and each start in the last folder.
@@ -367,12 +368,12 @@ TEST_F(Commands, SongsComeFromFilesInsideTheAlbumDirectory)
     EXPECT_EQ(scope.dialogs.fileDialogs[1].InitialDir, album + "/Rock");
     EXPECT_EQ(scope.dialogs.fileDialogs[2].InitialDir, album);
 
-    Pick(w.ComboBox3, 1);
+    Pick(Ctl(w).ComboBox3, 1);
     AnswerName("Renamed");
     w.Ren3Click();
     EXPECT_EQ(arrival.Songs[1].Title, "Renamed");
     EXPECT_EQ(arrival.Songs[1].FileName, "x.mp3");
-    EXPECT_EQ(w.ComboBox3->currentText(), "Renamed");
+    EXPECT_EQ(Ctl(w).ComboBox3->currentText(), "Renamed");
     AnswerName("");
     w.Ren3Click();
     EXPECT_EQ(arrival.Songs[1].Title, "Renamed");
@@ -381,7 +382,7 @@ TEST_F(Commands, SongsComeFromFilesInsideTheAlbumDirectory)
     w.DelSongClick();
     EXPECT_EQ(arrival.SongCount, 0);
     EXPECT_EQ(w.state.CurSong, -1);
-    EXPECT_EQ(w.ComboBox3->currentText(), "");
+    EXPECT_EQ(Ctl(w).ComboBox3->currentText(), "");
     w.DelSongClick();  // none left
     w.Ren3Click();
     EXPECT_EQ(arrival.SongCount, 0);
@@ -421,7 +422,7 @@ TEST_F(Commands, AlbumCoverIsARelativePath)
     EXPECT_EQ(w.state.Artists[0].Albums[0].Cover, "Rock/a.mp3");
 
     // An album with an empty title gets no cover and shows no dialog.
-    Pick(w.ComboBox2, 1);
+    Pick(Ctl(w).ComboBox2, 1);
     scope.dialogs.fileDialogs.clear();
     w.Image1Click();
     EXPECT_TRUE(scope.dialogs.fileDialogs.empty());
@@ -475,7 +476,7 @@ TEST_F(Commands, EveryMessageInBothLanguages)
             w.state.Artists.clear();
             Load(c.catalog);
             if (!c.catalog.empty())
-                Pick(w.ComboBox1, c.artist);
+                Pick(Ctl(w).ComboBox1, c.artist);
             w.state.LangIndex = lang;
             scope.dialogs.errors.clear();
             scope.dialogs.files = {c.files.begin(), c.files.end()};
@@ -502,55 +503,55 @@ TEST_F(Commands, EveryMessageInBothLanguages)
 TEST_F(Commands, ARealClickShowsTheErrorBoxWithItsPeriod)
 {
     w.show();
-    QTest::mouseClick(w.NewAlb, Qt::LeftButton);
+    QTest::mouseClick(Ctl(w).NewAlb, Qt::LeftButton);
     w.state.LangIndex = LangRussian;
-    QTest::mouseClick(w.NewSong, Qt::LeftButton);
+    QTest::mouseClick(Ctl(w).NewSong, Qt::LeftButton);
     EXPECT_EQ(scope.dialogs.errors, QStringList({"Artist???.", "Альбом???."}));
 }
 
 TEST_F(Commands, TheListsRefuseTypedText)
 {
     Load(Standard);
-    Pick(w.ComboBox1, 1);
+    Pick(Ctl(w).ComboBox1, 1);
     const std::vector<std::string> names = {Name(0), Name(1), Name(2)};
 
     // Typing keeps the current item, and its text shows again at once: a stray
     // key loses nobody's place.
-    const QString artist = w.ComboBox1->currentText();
-    QTest::keyClicks(w.ComboBox1->lineEdit(), "Zappa");
+    const QString artist = Ctl(w).ComboBox1->currentText();
+    QTest::keyClicks(Ctl(w).ComboBox1->lineEdit(), "Zappa");
     EXPECT_EQ(w.state.CurArtist, 1);
-    EXPECT_EQ(w.ComboBox1->currentText(), artist);
+    EXPECT_EQ(Ctl(w).ComboBox1->currentText(), artist);
     EXPECT_EQ((std::vector<std::string>{Name(0), Name(1), Name(2)}), names);
     ExpectListsMirrorCatalog("typed into the artist list");
 
-    Pick(w.ComboBox1, 0);
-    Pick(w.ComboBox2, 2);
-    const QString album = w.ComboBox2->currentText();
-    QTest::keyClicks(w.ComboBox2->lineEdit(), "x");
+    Pick(Ctl(w).ComboBox1, 0);
+    Pick(Ctl(w).ComboBox2, 2);
+    const QString album = Ctl(w).ComboBox2->currentText();
+    QTest::keyClicks(Ctl(w).ComboBox2->lineEdit(), "x");
     EXPECT_EQ(w.state.CurAlbum, 2);
-    EXPECT_EQ(w.ComboBox2->currentText(), album);
+    EXPECT_EQ(Ctl(w).ComboBox2->currentText(), album);
 
-    Pick(w.ComboBox2, 0);
-    Pick(w.ComboBox3, 2);
-    const QString song = w.ComboBox3->currentText();
-    QTest::keyClick(w.ComboBox3->lineEdit(), Qt::Key_Backspace);
+    Pick(Ctl(w).ComboBox2, 0);
+    Pick(Ctl(w).ComboBox3, 2);
+    const QString song = Ctl(w).ComboBox3->currentText();
+    QTest::keyClick(Ctl(w).ComboBox3->lineEdit(), Qt::Key_Backspace);
     EXPECT_EQ(w.state.CurSong, 2);
-    EXPECT_EQ(w.ComboBox3->currentText(), song);
+    EXPECT_EQ(Ctl(w).ComboBox3->currentText(), song);
     ExpectListsMirrorCatalog("typed into the song list");
 
     // A key that changes no text still restores the field.
-    Pick(w.ComboBox3, 1);
-    w.ComboBox3->lineEdit()->setText("stale");
-    QTest::keyClick(w.ComboBox3->lineEdit(), Qt::Key_Right);
-    EXPECT_EQ(w.ComboBox3->currentText(), "Money");
+    Pick(Ctl(w).ComboBox3, 1);
+    Ctl(w).ComboBox3->lineEdit()->setText("stale");
+    QTest::keyClick(Ctl(w).ComboBox3->lineEdit(), Qt::Key_Right);
+    EXPECT_EQ(Ctl(w).ComboBox3->currentText(), "Money");
     EXPECT_EQ(w.state.CurSong, 1);
 
     // With an empty catalog the typed text goes at once.
     w.state.ArtistCount = 0;
     w.state.Artists.clear();
     Load({});
-    QTest::keyClicks(w.ComboBox1->lineEdit(), "abc");
-    EXPECT_EQ(w.ComboBox1->currentText(), "");
+    QTest::keyClicks(Ctl(w).ComboBox1->lineEdit(), "abc");
+    EXPECT_EQ(Ctl(w).ComboBox1->currentText(), "");
     EXPECT_EQ(w.state.ArtistCount, 0);
 }
 
@@ -562,16 +563,16 @@ TEST_F(Commands, NamesLongerThanTheEditFieldArePickedLikeOthers)
     for (int i = 0; i < 40000; ++i)
         cyrillic += "\xD0\xAF";  // 80,000 bytes; the cut falls inside a character
     Load({{"Abba", {}}, {latin.c_str(), {{"Live", {"One"}}}}, {cyrillic.c_str(), {{"Studio", {}}}}});
-    Pick(w.ComboBox1, 1);
+    Pick(Ctl(w).ComboBox1, 1);
     EXPECT_EQ(w.state.CurArtist, 1);
-    EXPECT_EQ(w.ComboBox1->currentText(), QString(32767, 'x'));
-    EXPECT_EQ(w.ComboBox2->currentText(), "Live");
-    Pick(w.ComboBox1, 2);
+    EXPECT_EQ(Ctl(w).ComboBox1->currentText(), QString(32767, 'x'));
+    EXPECT_EQ(Ctl(w).ComboBox2->currentText(), "Live");
+    Pick(Ctl(w).ComboBox1, 2);
     EXPECT_EQ(w.state.CurArtist, 2);
-    EXPECT_EQ(w.ComboBox1->currentText(), QString(16383, QChar(0x42F)));
-    QTest::keyClick(w.ComboBox1->lineEdit(), Qt::Key_Right);  // a key release shows the item again
+    EXPECT_EQ(Ctl(w).ComboBox1->currentText(), QString(16383, QChar(0x42F)));
+    QTest::keyClick(Ctl(w).ComboBox1->lineEdit(), Qt::Key_Right);  // a key release shows the item again
     EXPECT_EQ(w.state.CurArtist, 2);
-    EXPECT_EQ(w.ComboBox1->currentText(), QString(16383, QChar(0x42F)));
+    EXPECT_EQ(Ctl(w).ComboBox1->currentText(), QString(16383, QChar(0x42F)));
     // The catalog keeps the whole names.
     EXPECT_EQ(Name(1), latin);
     EXPECT_EQ(Name(2), cyrillic);

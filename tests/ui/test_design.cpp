@@ -16,8 +16,10 @@
 #include "Unit3.h"
 #include "design.h"
 #include "musalbum.h"
+#include "support/main_window.h"
 
 using namespace musalbum;
+using musalbum::test::Ctl;
 
 TEST(Design, EveryWindowHasItsDesignSizeAndHoldsItsControls)
 {
@@ -25,16 +27,16 @@ TEST(Design, EveryWindowHasItsDesignSizeAndHoldsItsControls)
     EXPECT_EQ(w.size(), ClientSize(657, 312)) << "until the window manager tells the frame";
 
     State& s = w.state;
-    s.EditedFrame = s.T(TextId::HeaderFrame);  // the frame dialog's tallest variant
     struct Case {
         const char* window;
         std::function<QDialog*()> make;
         QSize size;
     };
     const Case cases[] = {
-        {"name entry", [&] { return new TAddName(s, &w); }, ClientSize(544, 139)},
+        {"name entry", [&] { return new TAddName(NameMode::New, "", &w); }, ClientSize(544, 139)},
         {"album directory", [&] { return new TForm3(s, &w); }, ClientSize(459, 379)},
-        {"frame style", [&] { return new TForm10(s, &w); }, FrameStyleClientSize},
+        // the frame dialog's tallest variant
+        {"frame style", [&] { return new TForm10(s, TextId::HeaderFrame, s.HeaderStyle, &w); }, FrameStyleClientSize},
         {"frame size", [&] { return new TFrameSizeForm(s, &w); }, ClientSize(388, 187)},
         {"copyright", [&] { return new TForm11(s, &w); }, ClientSize(555, 188)},
         {"preview", [&] { return new TForm16(s, &w); }, ClientSize(812, 612)},
@@ -63,6 +65,6 @@ TEST(Design, TheMainWindowShrinksNoSmallerThanItsDesign)
     w.resize(100, 60);
     EXPECT_GE(w.width(), ClientSize(657, 312).width());
     EXPECT_GE(w.height(), ClientSize(657, 312).height());
-    for (QWidget* control : {static_cast<QWidget*>(w.DelBtn), static_cast<QWidget*>(w.BitBtn2)})
+    for (QWidget* control : {static_cast<QWidget*>(Ctl(w).DelBtn), static_cast<QWidget*>(Ctl(w).BitBtn2)})
         EXPECT_TRUE(w.centralWidget()->rect().contains(control->geometry())) << S(control->objectName());
 }

@@ -17,8 +17,10 @@
 #include "startup.h"
 #include "support/files.h"
 #include "support/windows.h"
+#include "support/main_window.h"
 
 using namespace musalbum;
+using musalbum::test::Ctl;
 
 namespace {
 
@@ -71,8 +73,8 @@ struct Outcome {
 
 Outcome OutcomeOf(const TRiderAzovu& w, const ScriptedDialogs& d)
 {
-    return {w.windowTitle(), Items(w.ComboBox1), Items(w.ComboBox2), Items(w.ComboBox3),
-            w.ComboBox1->currentText(), w.ComboBox2->currentText(), w.ComboBox3->currentText(),
+    return {w.windowTitle(), Items(Ctl(w).ComboBox1), Items(Ctl(w).ComboBox2), Items(Ctl(w).ComboBox3),
+            Ctl(w).ComboBox1->currentText(), Ctl(w).ComboBox2->currentText(), Ctl(w).ComboBox3->currentText(),
             w.state.AlbumFileName, w.state.AlbumDir, w.state.AlbumFileKnown, w.state.AlbumDirSet,
             w.state.ArtistCount, w.OpenDialog1.InitialDir, w.SaveDialog1.InitialDir,
             w.OpenDialog2.InitialDir, d.errors};
@@ -268,7 +270,7 @@ TEST(DroppedFile, OpensAsFileOpenDoes)
     EXPECT_EQ(w.state.ArtistCount, 0);
     EXPECT_TRUE(scope.dialogs.errors.isEmpty());
     // The lists' edit fields leave a drop to the window instead of taking its text.
-    for (QComboBox* c : {w.ComboBox1, w.ComboBox2, w.ComboBox3})
+    for (QComboBox* c : {Ctl(w).ComboBox1, Ctl(w).ComboBox2, Ctl(w).ComboBox3})
         EXPECT_FALSE(c->lineEdit()->acceptDrops()) << c->objectName().toStdString();
 }
 

@@ -24,6 +24,7 @@
 #include "support/files.h"
 #include "support/processes.h"
 #include "support/windows.h"
+#include "support/main_window.h"
 
 using namespace musalbum;
 using namespace musalbum::test;
@@ -63,6 +64,7 @@ struct FaultsTest : ::testing::Test {
             ReserveSong(w.state, 0, b, "Rock/" + std::to_string(b) + ".mp3");
             CommitSong(w.state, 0, b, "Song " + std::to_string(b));
         }
+        w.editor().MarkSaved();  // as if opened: nothing unsaved
     }
     void Run(void (TRiderAzovu::*command)(), const QString& file = {})
     {
@@ -146,11 +148,12 @@ TEST_F(FaultsTest, OpenRefusesWhatIsNotAnAlbumFileAndTheNextOpenWorks)
             ::setfsuid(0);
         EXPECT_EQ(dialogs.errors, QStringList{ErrorBox(w.state.T(TextId::FileError))});
         EXPECT_EQ(AlbumFileImage(w.state), image);
-        EXPECT_EQ(w.ComboBox1->count(), 1);
-        EXPECT_EQ(w.ComboBox2->count(), 3);
+        EXPECT_EQ(Ctl(w).ComboBox1->count(), 1);
+        EXPECT_EQ(Ctl(w).ComboBox2->count(), 3);
     }
     dialogs.errors.clear();
     w.state.HeaderText = "changed";
+    dialogs.saveAnswers = {SystemDialogs::SaveAnswer::Discard};
     Run(&TRiderAzovu::Open1Click, Q(good.string()));
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_EQ(AlbumFileImage(w.state), image);
@@ -226,8 +229,8 @@ TEST_F(FaultsTest, RepeatedOpenAndCreateWebAlbumGiveTheSameResult)
         Run(&TRiderAzovu::Open1Click, Q(file.string()));
         Run(&TRiderAzovu::Createwebalbum1Click, index);
         ASSERT_TRUE(dialogs.errors.isEmpty()) << round;
-        ASSERT_EQ(w.ComboBox1->count(), 1) << round;
-        ASSERT_EQ(w.ComboBox2->count(), 3) << round;
+        ASSERT_EQ(Ctl(w).ComboBox1->count(), 1) << round;
+        ASSERT_EQ(Ctl(w).ComboBox2->count(), 3) << round;
     }
     EXPECT_EQ(Files(root), firstSite);
 }
@@ -259,7 +262,7 @@ WindowView ViewOf(const TRiderAzovu& w)
     v.image = AlbumFileImage(w.state);
     v.fileName = w.state.AlbumFileName;
     v.caption = w.windowTitle();
-    const QComboBox* lists[] = {w.ComboBox1, w.ComboBox2, w.ComboBox3};
+    const QComboBox* lists[] = {Ctl(w).ComboBox1, Ctl(w).ComboBox2, Ctl(w).ComboBox3};
     for (int l = 0; l < 3; ++l) {
         for (int i = 0; i < lists[l]->count(); ++i)
             v.items[l] << lists[l]->itemText(i);
@@ -313,9 +316,9 @@ TEST_F(FaultsTest, OpenUnderAMemoryLimitIsAllOrNothing)
     w.state.AlbumFileName = (root / "before.mal").string();
     w.SetCaptionFromFile();
     w.ArtistBoxes();
-    w.ComboBox2->setCurrentIndex(2);  // the user picks the third album
-    emit w.ComboBox2->activated(2);
-    ASSERT_EQ(w.ComboBox3->currentText(), "Song 2");
+    Ctl(w).ComboBox2->setCurrentIndex(2);  // the user picks the third album
+    emit Ctl(w).ComboBox2->activated(2);
+    ASSERT_EQ(Ctl(w).ComboBox3->currentText(), "Song 2");
 
     // Opens the file with room for margin more bytes than the process holds; how it ended.
     auto openLimited = [&](const std::string& name, std::size_t margin) {

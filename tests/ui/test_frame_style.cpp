@@ -120,9 +120,10 @@ TEST_F(FrameStyleTest, HeaderTextWithoutAlbumFile)
 
     RunFrameDialog(w, &TRiderAzovu::Headerframe1Click, [&](TForm10* f) {
         QTest::keyClicks(f->Edit2, "N");
-        EXPECT_EQ(w.state.HeaderText, "N");  // follows the field at once
+        EXPECT_EQ(f->HeaderText(), "N");  // follows the field at once
         QTest::keyClicks(f->Edit2, "ew");
-        EXPECT_EQ(w.state.HeaderText, "New");
+        EXPECT_EQ(f->HeaderText(), "New");
+        EXPECT_EQ(w.state.HeaderText, "Old heading");  // the dialog returns it; the state waits
     });
     EXPECT_EQ(w.state.HeaderText, "New");
 }

@@ -25,8 +25,10 @@
 #include "core/text/texts.h"
 #include "musalbum.h"
 #include "support/windows.h"
+#include "support/main_window.h"
 
 using namespace musalbum;
+using musalbum::test::Ctl;
 using musalbum::test::OnNextModal;
 using musalbum::test::ScriptedDialogsScope;
 
@@ -110,11 +112,11 @@ TEST(ImportWindow, MenuEntryAndNoAlbumDirectoryAsksForIt)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     TRiderAzovu w;
-    EXPECT_TRUE(w.Album1->actions().contains(w.Import1));
+    EXPECT_TRUE(Ctl(w).Album1->actions().contains(Ctl(w).Import1));
     for (unsigned char lang : {LangEnglish, LangRussian}) {
         w.state.LangIndex = lang;
         w.ReForm();
-        EXPECT_EQ(w.Import1->text(), lang == LangEnglish ? "Import folder..." : "Импорт папки...");
+        EXPECT_EQ(Ctl(w).Import1->text(), lang == LangEnglish ? "Import folder..." : "Импорт папки...");
     }
     // Without a confirmed album directory its dialog comes first; Cancel there
     // imports nothing and says nothing.
@@ -160,10 +162,10 @@ TEST(ImportWindow, GivesTheAlbumFileOfTheToolAndShowsTheFirstNewArtist)
     EXPECT_TRUE(seen.skippedVisible);
     EXPECT_EQ(seen.skipped.split('\n').size(), 5);
     EXPECT_TRUE(seen.skipped.endsWith("Untagged/broken.mp3: cannot be read"));
-    EXPECT_EQ(w.ComboBox1->count(), 10);
-    EXPECT_EQ(w.ComboBox1->currentText(), "Broken Tags");
-    EXPECT_EQ(w.ComboBox2->currentText(), "Untagged");
-    EXPECT_EQ(w.ComboBox3->currentText(), "bad title");
+    EXPECT_EQ(Ctl(w).ComboBox1->count(), 10);
+    EXPECT_EQ(Ctl(w).ComboBox1->currentText(), "Broken Tags");
+    EXPECT_EQ(Ctl(w).ComboBox2->currentText(), "Untagged");
+    EXPECT_EQ(Ctl(w).ComboBox3->currentText(), "bad title");
     EXPECT_EQ(w.state.CurArtist, 0);
 
     std::string windowFile = (dir.path() + "/window.mal").toStdString();
@@ -179,7 +181,7 @@ TEST(ImportWindow, GivesTheAlbumFileOfTheToolAndShowsTheFirstNewArtist)
     // Again, in Russian: nothing new, the lists stay where they are.
     w.state.LangIndex = LangRussian;
     w.ReForm();
-    SelectItem(w.ComboBox1, 4);
+    SelectItem(Ctl(w).ComboBox1, 4);
     w.ComboBox1Change();
     Seen again;
     AnswerImport(again, true);
@@ -224,8 +226,8 @@ TEST(ImportWindow, CancelLeavesTheCatalog)
         EXPECT_EQ(seen.progressCancel, Q(Text(TextId::Cancel, lang)));
         EXPECT_FALSE(seen.summaryShown);
         EXPECT_EQ(AlbumFileImage(w.state), image);
-        EXPECT_EQ(w.ComboBox1->count(), 1);
-        EXPECT_EQ(w.ComboBox2->currentText(), "Evening");
+        EXPECT_EQ(Ctl(w).ComboBox1->count(), 1);
+        EXPECT_EQ(Ctl(w).ComboBox2->currentText(), "Evening");
     }
     EXPECT_TRUE(scope.dialogs.errors.isEmpty());
 }

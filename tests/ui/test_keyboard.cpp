@@ -18,6 +18,7 @@
 #include "Unit3.h"
 #include "musalbum.h"
 #include "support/windows.h"
+#include "support/main_window.h"
 
 using namespace musalbum;
 using namespace musalbum::test;
@@ -58,7 +59,6 @@ QStringList ClickedBy(QDialog* d, QWidget* focus, Qt::Key key)
 TEST(Keyboard, TabToCancelAndEnterCancelsTheNameEntry)
 {
     TRiderAzovu w;
-    w.state.EnteredName = "earlier";
     bool onCancel = false, closedByEnter = false;
     OnNextModal<TAddName>([&](TAddName* d) {
         if (Focus(d->Edit1)) {
@@ -75,9 +75,8 @@ TEST(Keyboard, TabToCancelAndEnterCancelsTheNameEntry)
     w.New1Click();
     EXPECT_TRUE(onCancel);
     EXPECT_TRUE(closedByEnter);
-    EXPECT_FALSE(w.state.NameAccepted);
-    EXPECT_EQ(w.state.EnteredName, "earlier");
     EXPECT_EQ(w.state.ArtistCount, 0);
+    EXPECT_FALSE(w.editor().NextUndo());
 }
 
 TEST(Keyboard, EnterPressesTheFocusedButtonOrInAnEditBoxTheDefault)
@@ -85,17 +84,17 @@ TEST(Keyboard, EnterPressesTheFocusedButtonOrInAnEditBoxTheDefault)
     ScriptedDialogsScope scope;  // the choosers the buttons open answer Cancel
     State s;
     s.LangIndex = LangEnglish;
-    s.EditedFrame = s.T(TextId::ArtistListFrame);  // the variant with most buttons
     using Make = std::function<QDialog*()>;
     const std::pair<const char*, Make> dialogs[] = {
-        {"name entry", [&] { return new TAddName(s, nullptr); }},
+        {"name entry", [&] { return new TAddName(NameMode::New, "", nullptr); }},
         {"album directory",
          [&] {
              auto* d = new TForm3(s, nullptr);
              d->Button1Click();
              return d;
          }},
-        {"frame style", [&] { return new TForm10(s, nullptr); }},
+        // the variant with most buttons
+        {"frame style", [&] { return new TForm10(s, TextId::ArtistListFrame, s.ListStyle, nullptr); }},
         {"frame size", [&] { return new TFrameSizeForm(s, nullptr); }},
         {"copyright", [&] { return new TForm11(s, nullptr); }},
     };
@@ -135,20 +134,20 @@ TEST(Keyboard, EveryMainCommandHasItsKeyAlsoFromAListsEditField)
     TRiderAzovu w;
     w.show();
     const std::pair<QAction*, QKeySequence> keys[] = {
-        {w.Open1, QKeySequence("Ctrl+O")},
-        {w.Save1, QKeySequence("Ctrl+S")},
-        {w.Saveas1, QKeySequence("Ctrl+Shift+S")},
-        {w.Exit1, QKeySequence("Ctrl+Q")},
-        {w.New1, QKeySequence("Ctrl+N")},
-        {w.New2, QKeySequence("Ctrl+Shift+N")},
-        {w.New3, QKeySequence("Ctrl+T")},
-        {w.Createwebalbum1, QKeySequence("Ctrl+B")},
-        {w.View2, QKeySequence("F5")},
-        {w.About1, QKeySequence("F1")},
-        {w.Undo1, QKeySequence("Ctrl+Z")},
+        {Ctl(w).Open1, QKeySequence("Ctrl+O")},
+        {Ctl(w).Save1, QKeySequence("Ctrl+S")},
+        {Ctl(w).Saveas1, QKeySequence("Ctrl+Shift+S")},
+        {Ctl(w).Exit1, QKeySequence("Ctrl+Q")},
+        {Ctl(w).New1, QKeySequence("Ctrl+N")},
+        {Ctl(w).New2, QKeySequence("Ctrl+Shift+N")},
+        {Ctl(w).New3, QKeySequence("Ctrl+T")},
+        {Ctl(w).Createwebalbum1, QKeySequence("Ctrl+B")},
+        {Ctl(w).View2, QKeySequence("F5")},
+        {Ctl(w).About1, QKeySequence("F1")},
+        {Ctl(w).Undo1, QKeySequence("Ctrl+Z")},
     };
-    w.Undo1->setEnabled(true);
-    ASSERT_TRUE(Focus(w.ComboBox1));
+    Ctl(w).Undo1->setEnabled(true);
+    ASSERT_TRUE(Focus(Ctl(w).ComboBox1));
     for (const auto& [action, key] : keys) {
         SCOPED_TRACE(S(action->objectName()));
         // Only whether the key reaches the command: the command itself stays away.
@@ -165,18 +164,18 @@ TEST(Keyboard, F10OpensTheMenuBarAndTheLanguageMenuMarksTheLanguage)
 {
     TRiderAzovu w;
     w.show();
-    ASSERT_TRUE(Focus(w.ComboBox1));
-    const QString caption = w.File1->title();
+    ASSERT_TRUE(Focus(Ctl(w).ComboBox1));
+    const QString caption = Ctl(w).File1->title();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
-    EXPECT_EQ(w.menuBar()->activeAction(), w.File1->menuAction());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.File1->isVisible(); }, 2000));
-    EXPECT_EQ(w.File1->title(), caption);
-    w.File1->close();
+    EXPECT_EQ(w.menuBar()->activeAction(), Ctl(w).File1->menuAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Ctl(w).File1->isVisible(); }, 2000));
+    EXPECT_EQ(Ctl(w).File1->title(), caption);
+    Ctl(w).File1->close();
 
     for (unsigned char lang : {LangRussian, LangEnglish}) {
         w.state.LangIndex = lang;
         w.ReForm();
-        EXPECT_EQ(w.Russian1->isChecked(), lang == LangRussian);
-        EXPECT_EQ(w.English1->isChecked(), lang == LangEnglish);
+        EXPECT_EQ(Ctl(w).Russian1->isChecked(), lang == LangRussian);
+        EXPECT_EQ(Ctl(w).English1->isChecked(), lang == LangEnglish);
     }
 }

@@ -15,33 +15,26 @@ using namespace musalbum::test;
 TEST(NameEntry, StartTextFollowsTheModes)
 {
     struct Case {
-        bool rename, url, song;
+        NameMode mode;
         const char* start;
     };
     const Case cases[] = {
-        {false, false, false, ""},
-        {true, false, false, "Old name"},
-        {false, true, false, "http://"},
-        {false, false, true, ""},
-        {true, true, false, "Old name"},  // rename wins over the URL mode
+        {NameMode::New, ""},
+        {NameMode::Rename, "Old name"},
+        {NameMode::URL, "http://"},
+        {NameMode::Song, ""},
     };
     for (const Case& c : cases) {
-        State s;
-        s.EnteredName = "Old name";
-        s.RenameMode = c.rename;
-        s.URLMode = c.url;
-        s.SongMode = c.song;
-        TAddName d(s, nullptr);
-        EXPECT_EQ(d.Edit1->text(), c.start) << c.rename << c.url << c.song;
+        TAddName d(c.mode, "Old name", nullptr);
+        EXPECT_EQ(d.Edit1->text(), c.start) << int(c.mode);
     }
 }
 
 TEST(NameEntry, LooksTheSameInBothLanguages)
 {
     for (unsigned char lang : {LangRussian, LangEnglish}) {
-        State s;
-        s.LangIndex = lang;
-        TAddName d(s, nullptr);
+        SCOPED_TRACE(int(lang));  // the dialog takes no language: it looks the same
+        TAddName d(NameMode::New, "", nullptr);
         EXPECT_EQ(d.windowTitle(), "AddName");
         EXPECT_EQ(d.BitBtn1->text(), "OK");
         EXPECT_EQ(d.BitBtn2->text(), "Cancel");
@@ -64,32 +57,26 @@ TEST(NameEntry, EndsAsTheUserEndsIt)
     const Act closeBox = [](TAddName* d) { d->close(); };
     struct Case {
         const char* what;
-        bool rename, url, song;
+        NameMode mode;
         const char* typed;  // nullptr keeps the start text
         Act act;
-        bool accepted;
-        const char* entered;
+        const char* entered;  // nullptr: no name accepted
     };
     const Case cases[] = {
-        {"empty OK", false, false, false, "", ok, false, ""},
-        {"empty OK, song", false, false, true, "", ok, true, ""},
-        {"spaces", false, false, false, "   ", ok, true, "   "},
-        {"Enter", false, false, false, "Abba", enter, true, "Abba"},
-        {"Cancel", false, false, false, "Abba", cancel, false, "earlier"},
-        {"Esc", false, false, false, "Abba", esc, false, "earlier"},
-        {"close box", false, false, false, "Abba", closeBox, false, "earlier"},
-        {"URL kept", false, true, false, nullptr, ok, true, "http://"},
-        {"rename kept", true, false, false, nullptr, enter, true, "earlier"},
-        {"rename emptied", true, false, false, "", ok, false, ""},
-        {"Cancel, song", false, false, true, "x", esc, false, "earlier"},
+        {"empty OK", NameMode::New, "", ok, nullptr},
+        {"empty OK, song", NameMode::Song, "", ok, ""},
+        {"spaces", NameMode::New, "   ", ok, "   "},
+        {"Enter", NameMode::New, "Abba", enter, "Abba"},
+        {"Cancel", NameMode::New, "Abba", cancel, nullptr},
+        {"Esc", NameMode::New, "Abba", esc, nullptr},
+        {"close box", NameMode::New, "Abba", closeBox, nullptr},
+        {"URL kept", NameMode::URL, nullptr, ok, "http://"},
+        {"rename kept", NameMode::Rename, nullptr, enter, "earlier"},
+        {"rename emptied", NameMode::Rename, "", ok, nullptr},
+        {"Cancel, song", NameMode::Song, "x", esc, nullptr},
     };
     for (const Case& c : cases) {
         TRiderAzovu w;
-        w.state.EnteredName = "earlier";
-        w.state.NameAccepted = !c.accepted;
-        w.state.RenameMode = c.rename;
-        w.state.URLMode = c.url;
-        w.state.SongMode = c.song;
         bool shownModal = false;
         OnNextModal<TAddName>([&](TAddName* d) {
             shownModal = d->isModal() && AddName == d && d->parentWidget() == &w;
@@ -100,11 +87,13 @@ TEST(NameEntry, EndsAsTheUserEndsIt)
             }
             c.act(d);
         });
-        w.ShowNameEntry();
+        const std::optional<std::string> name = w.AskName(c.mode, "earlier");
         EXPECT_TRUE(shownModal) << c.what;
         EXPECT_EQ(AddName, nullptr) << c.what;
-        EXPECT_EQ(w.state.NameAccepted, c.accepted) << c.what;
-        EXPECT_EQ(w.state.EnteredName, c.entered) << c.what;
+        EXPECT_EQ(name.has_value(), c.entered != nullptr) << c.what;
+        if (name && c.entered) {
+            EXPECT_EQ(*name, c.entered) << c.what;
+        }
         EXPECT_TRUE(w.findChildren<TAddName*>().isEmpty()) << c.what << ": the dialog is freed";
     }
 }
@@ -114,35 +103,31 @@ TEST(NameEntry, AnUneditedNameKeepsItsBytes)
     // A name from an album file made elsewhere need not be valid UTF-8.
     const std::string odd = "Mot\xF6rhead \xC0";
     TRiderAzovu w;
-    w.state.EnteredName = odd;
-    w.state.RenameMode = true;
     OnNextModal<TAddName>([](TAddName* d) { QTest::mouseClick(d->BitBtn1, Qt::LeftButton); });
-    w.ShowNameEntry();
-    EXPECT_TRUE(w.state.NameAccepted);
-    EXPECT_EQ(w.state.EnteredName, odd);
+    std::optional<std::string> name = w.AskName(NameMode::Rename, odd);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(*name, odd);
 
     OnNextModal<TAddName>([](TAddName* d) {
         QTest::keyClick(d->Edit1, Qt::Key_End);
         QTest::keyClicks(d->Edit1, "!");
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
     });
-    w.ShowNameEntry();
-    EXPECT_TRUE(w.state.NameAccepted);
-    EXPECT_EQ(w.state.EnteredName, S(Q(odd) + "!"));
+    name = w.AskName(NameMode::Rename, odd);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(*name, S(Q(odd) + "!"));
 }
 
 TEST(NameEntry, RenameStartsWithTheOldNameSelected)
 {
     TRiderAzovu w;
-    w.state.EnteredName = "Old name";
-    w.state.RenameMode = true;
     OnNextModal<TAddName>([](TAddName* d) {
         QTest::keyClicks(d->Edit1, "New");
         QTest::keyClick(d->Edit1, Qt::Key_Return);
     });
-    w.ShowNameEntry();
-    EXPECT_TRUE(w.state.NameAccepted);
-    EXPECT_EQ(w.state.EnteredName, "New");
+    const std::optional<std::string> name = w.AskName(NameMode::Rename, "Old name");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(*name, "New");
 }
 
 TEST(NameEntry, ANameLongerThanAnEditBoxUsuallyHoldsSurvivesRename)
@@ -150,18 +135,18 @@ TEST(NameEntry, ANameLongerThanAnEditBoxUsuallyHoldsSurvivesRename)
     // Read from an album file; Qt's edit box would keep only 32,767 characters.
     const std::string longName = std::string(40000, 'x') + "\xD0\xAF";
     TRiderAzovu w;
-    w.state.EnteredName = longName;
-    w.state.RenameMode = true;
     OnNextModal<TAddName>([](TAddName* d) { QTest::keyClick(d->Edit1, Qt::Key_Return); });
-    w.ShowNameEntry();
-    EXPECT_EQ(w.state.EnteredName.size(), longName.size());
-    EXPECT_EQ(w.state.EnteredName, longName);
+    std::optional<std::string> name = w.AskName(NameMode::Rename, longName);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->size(), longName.size());
+    EXPECT_EQ(*name, longName);
 
     OnNextModal<TAddName>([](TAddName* d) {
         QTest::keyClick(d->Edit1, Qt::Key_End);
         QTest::keyClicks(d->Edit1, "!");
         QTest::keyClick(d->Edit1, Qt::Key_Return);
     });
-    w.ShowNameEntry();
-    EXPECT_EQ(w.state.EnteredName, longName + "!");
+    name = w.AskName(NameMode::Rename, longName);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(*name, longName + "!");
 }

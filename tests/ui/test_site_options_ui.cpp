@@ -9,8 +9,10 @@
 #include "core/album_file/album_file.h"
 #include "musalbum.h"
 #include "support/windows.h"
+#include "support/main_window.h"
 
 using namespace musalbum;
+using musalbum::test::Ctl;
 using musalbum::test::ScriptedDialogsScope;
 
 namespace {
@@ -18,21 +20,21 @@ namespace {
 // Opens the HTML pages menu as a person does and clicks the item.
 void ClickInMenu(TRiderAzovu& w, QAction* item)
 {
-    w.Template1->popup(w.mapToGlobal(QPoint(0, 0)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.Template1));
-    const QRect at = w.Template1->actionGeometry(item);
+    Ctl(w).Template1->popup(w.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Ctl(w).Template1));
+    const QRect at = Ctl(w).Template1->actionGeometry(item);
     ASSERT_TRUE(at.isValid());
-    QTest::mouseClick(w.Template1, Qt::LeftButton, {}, at.center());
+    QTest::mouseClick(Ctl(w).Template1, Qt::LeftButton, {}, at.center());
     QTest::qWait(20);
-    EXPECT_FALSE(w.Template1->isVisible());
+    EXPECT_FALSE(Ctl(w).Template1->isVisible());
 }
 
 std::pair<bool, bool> Marks(TRiderAzovu& w)
 {
-    w.Template1->popup(w.mapToGlobal(QPoint(0, 0)));  // the marks are brought up to date as the menu opens
-    std::pair<bool, bool> marks{w.SiteOption1[PlayerRow]->isChecked(),
-                                w.SiteOption1[ExtendedPlaylistsRow]->isChecked()};
-    w.Template1->hide();
+    Ctl(w).Template1->popup(w.mapToGlobal(QPoint(0, 0)));  // the marks are brought up to date as the menu opens
+    std::pair<bool, bool> marks{Ctl(w).SiteOption1[PlayerRow]->isChecked(),
+                                Ctl(w).SiteOption1[ExtendedPlaylistsRow]->isChecked()};
+    Ctl(w).Template1->hide();
     return marks;
 }
 
@@ -46,16 +48,16 @@ TEST(SiteOptions, CheckBoxesInTheMenuAreSavedAndOpened)
     TRiderAzovu w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_TRUE(w.SiteOption1[PlayerRow]->isCheckable());
-    EXPECT_TRUE(w.SiteOption1[ExtendedPlaylistsRow]->isCheckable());
+    EXPECT_TRUE(Ctl(w).SiteOption1[PlayerRow]->isCheckable());
+    EXPECT_TRUE(Ctl(w).SiteOption1[ExtendedPlaylistsRow]->isCheckable());
     EXPECT_EQ(Marks(w), std::make_pair(false, false));
 
-    ClickInMenu(w, w.SiteOption1[PlayerRow]);
+    ClickInMenu(w, Ctl(w).SiteOption1[PlayerRow]);
     EXPECT_TRUE(w.state.PlayerOnPages);
     EXPECT_FALSE(w.state.ExtendedPlaylists);
     EXPECT_EQ(Marks(w), std::make_pair(true, false));
-    ClickInMenu(w, w.SiteOption1[ExtendedPlaylistsRow]);
-    ClickInMenu(w, w.SiteOption1[PlayerRow]);
+    ClickInMenu(w, Ctl(w).SiteOption1[ExtendedPlaylistsRow]);
+    ClickInMenu(w, Ctl(w).SiteOption1[PlayerRow]);
     EXPECT_FALSE(w.state.PlayerOnPages);
     EXPECT_TRUE(w.state.ExtendedPlaylists);
     EXPECT_EQ(Marks(w), std::make_pair(false, true));
@@ -65,7 +67,7 @@ TEST(SiteOptions, CheckBoxesInTheMenuAreSavedAndOpened)
     const QString withOptions = dir.path() + "/with.mal";
     scope.dialogs.files = {withOptions};
     RunCommand(&w, [&] { w.Saveas1Click(); });
-    ClickInMenu(w, w.SiteOption1[ExtendedPlaylistsRow]);
+    ClickInMenu(w, Ctl(w).SiteOption1[ExtendedPlaylistsRow]);
     const QString without = dir.path() + "/without.mal";
     scope.dialogs.files = {without};
     RunCommand(&w, [&] { w.Saveas1Click(); });
@@ -74,7 +76,8 @@ TEST(SiteOptions, CheckBoxesInTheMenuAreSavedAndOpened)
     ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
     EXPECT_EQ(plain.readAll().indexOf("RAZSETS"), -1);
 
-    ClickInMenu(w, w.SiteOption1[PlayerRow]);
+    ClickInMenu(w, Ctl(w).SiteOption1[PlayerRow]);
+    scope.dialogs.saveAnswers = {SystemDialogs::SaveAnswer::Discard};  // the option just set
     scope.dialogs.files = {without};
     RunCommand(&w, [&] { w.Open1Click(); });
     EXPECT_FALSE(w.state.PlayerOnPages);
@@ -84,9 +87,9 @@ TEST(SiteOptions, CheckBoxesInTheMenuAreSavedAndOpened)
     EXPECT_FALSE(w.state.PlayerOnPages);
     EXPECT_TRUE(w.state.ExtendedPlaylists);
     // The item flips the value the state holds now, whatever mark the menu showed last.
-    w.SiteOption1[PlayerRow]->trigger();
+    Ctl(w).SiteOption1[PlayerRow]->trigger();
     EXPECT_TRUE(w.state.PlayerOnPages);
-    EXPECT_TRUE(w.SiteOption1[PlayerRow]->isChecked());
+    EXPECT_TRUE(Ctl(w).SiteOption1[PlayerRow]->isChecked());
     ASSERT_TRUE(scope.dialogs.errors.isEmpty()) << scope.dialogs.errors.join("\n").toStdString();
 }
 
@@ -102,8 +105,8 @@ TEST(SiteOptions, CreateWebAlbumWritesWhatTheyAdd)
     AppendAlbum(w.state, 0, "B");
     ReserveSong(w.state, 0, 0, "c d.wav");
     CommitSong(w.state, 0, 0, "C");
-    w.SiteOption1[PlayerRow]->trigger();
-    w.SiteOption1[ExtendedPlaylistsRow]->trigger();
+    Ctl(w).SiteOption1[PlayerRow]->trigger();
+    Ctl(w).SiteOption1[ExtendedPlaylistsRow]->trigger();
     scope.dialogs.files = {dir.path() + "/index.htm"};
     RunCommand(&w, [&] { w.Createwebalbum1Click(); });
     ASSERT_TRUE(scope.dialogs.errors.isEmpty()) << scope.dialogs.errors.join("\n").toStdString();

@@ -16,6 +16,7 @@
 #include "Unit1.h"
 #include "musalbum.h"
 #include "support/windows.h"
+#include "support/main_window.h"
 
 using namespace musalbum;
 using namespace musalbum::test;
@@ -94,10 +95,10 @@ TEST(MainWindow, EveryCaptionFollowsTheLanguage)
             }
             EXPECT_EQ(CaptionOf(o), Q(Text(n, lang))) << name << " in language " << int(lang);
         }
-        EXPECT_EQ(w.BitBtn3->text(), w.Createwebalbum1->text());
-        EXPECT_EQ(w.N1->title(), "?");
+        EXPECT_EQ(Ctl(w).BitBtn3->text(), Ctl(w).Createwebalbum1->text());
+        EXPECT_EQ(Ctl(w).N1->title(), "?");
         EXPECT_EQ(w.windowTitle(), "RiderAzovu");
-        EXPECT_EQ(w.ComboBox1->currentText(), "Abba");
+        EXPECT_EQ(Ctl(w).ComboBox1->currentText(), "Abba");
     }
     w.state.AlbumFileName = "/some/where/songs.mal";
     w.SetCaptionFromFile();
@@ -110,23 +111,23 @@ TEST(MainWindow, TheToggleAndTheLanguageMenu)
     TRiderAzovu w;
     w.show();
     const unsigned char start = w.state.LangIndex;
-    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Ctl(w).BitBtn1, Qt::LeftButton);
     EXPECT_EQ(w.state.LangIndex, 1 - start);
-    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Ctl(w).BitBtn1, Qt::LeftButton);
     EXPECT_EQ(w.state.LangIndex, start);
 
-    w.Russian1->trigger();
+    Ctl(w).Russian1->trigger();
     EXPECT_EQ(w.state.LangIndex, LangRussian);
-    EXPECT_EQ(w.BitBtn1->text(), "English version");
-    EXPECT_EQ(w.Label1->text(), "Исполнитель");
-    w.Russian1->trigger();  // again: the same captions
-    EXPECT_EQ(w.BitBtn1->text(), "English version");
-    EXPECT_EQ(w.Label1->text(), "Исполнитель");
-    w.English1->trigger();
+    EXPECT_EQ(Ctl(w).BitBtn1->text(), "English version");
+    EXPECT_EQ(Ctl(w).Label1->text(), "Исполнитель");
+    Ctl(w).Russian1->trigger();  // again: the same captions
+    EXPECT_EQ(Ctl(w).BitBtn1->text(), "English version");
+    EXPECT_EQ(Ctl(w).Label1->text(), "Исполнитель");
+    Ctl(w).English1->trigger();
     EXPECT_EQ(w.state.LangIndex, LangEnglish);
-    EXPECT_EQ(w.BitBtn1->text(), "Русская версия");
-    EXPECT_EQ(w.BitBtn3->text(), "Create web-album");
-    EXPECT_EQ(w.Label3->text(), "Track");
+    EXPECT_EQ(Ctl(w).BitBtn1->text(), "Русская версия");
+    EXPECT_EQ(Ctl(w).BitBtn3->text(), "Create web-album");
+    EXPECT_EQ(Ctl(w).Label3->text(), "Track");
 }
 
 TEST(MainWindow, StartsInTheLanguageOfTheLocale)
@@ -140,7 +141,7 @@ TEST(MainWindow, StartsInTheLanguageOfTheLocale)
         EnvScope all("LC_ALL", c.locale);
         TRiderAzovu w;
         EXPECT_EQ(w.state.LangIndex, c.lang) << c.locale;
-        EXPECT_EQ(w.BitBtn1->text(), Q(Text(TextId::LanguageSwitch, c.lang))) << c.locale;
+        EXPECT_EQ(Ctl(w).BitBtn1->text(), Q(Text(TextId::LanguageSwitch, c.lang))) << c.locale;
     }
 }
 
@@ -160,8 +161,7 @@ TEST(MainWindow, StartValues)
     EXPECT_FALSE(s.AlbumFileKnown);
     EXPECT_TRUE(s.AlbumFileName.empty());
     EXPECT_EQ(s.FileVersion, 0);
-    EXPECT_TRUE(s.EnteredName.empty());
-    EXPECT_FALSE(s.NameAccepted || s.RenameMode || s.SongMode || s.URLMode || s.UseSiteURL);
+    EXPECT_FALSE(s.UseSiteURL);
     EXPECT_EQ(s.HeaderHeight, 23);
     EXPECT_EQ(s.ListWidth, 36);
     EXPECT_EQ(s.HeaderStyle.FontSize, 18);
@@ -174,9 +174,8 @@ TEST(MainWindow, StartValues)
     }
     EXPECT_EQ(s.AlbumListFont.FontSize, 10);
     EXPECT_EQ(s.AlbumListFont.FontColor, 0x000088u);
-    EXPECT_EQ(s.EditStyle.Image(), TFrameStyle{}.Image());
     EXPECT_TRUE(s.HeaderText.empty() && s.SiteURL.empty() && s.IndexPage.empty() &&
-                s.CopyrightHTML.empty() && s.EditedFrame.empty());
+                s.CopyrightHTML.empty());
 
     const QString dir = Q(CurrentDir());
     EXPECT_EQ(w.OpenDialog1.InitialDir, dir);
@@ -184,7 +183,7 @@ TEST(MainWindow, StartValues)
     EXPECT_EQ(w.OpenDialog3.InitialDir, dir);
     EXPECT_EQ(w.SaveDialog1.InitialDir, dir);
     EXPECT_TRUE(w.SaveDialog2.InitialDir.isEmpty());
-    for (QComboBox* c : {w.ComboBox1, w.ComboBox2, w.ComboBox3}) {
+    for (QComboBox* c : {Ctl(w).ComboBox1, Ctl(w).ComboBox2, Ctl(w).ComboBox3}) {
         EXPECT_EQ(c->count(), 0);
         EXPECT_EQ(c->currentText(), "");
     }
@@ -222,34 +221,34 @@ TEST(MainWindow, LayoutInDesignUnits)
         EXPECT_EQ(c->geometry(), QRect(u(p.x), u(p.y), u(p.width), u(p.height))) << p.name;
         EXPECT_TRUE(client.contains(c->geometry())) << p.name << " lies inside the window";
     }
-    for (auto [label, y] : {std::pair{w.Label1, 64}, {w.Label2, 120}, {w.Label3, 176}}) {
+    for (auto [label, y] : {std::pair{Ctl(w).Label1, 64}, {Ctl(w).Label2, 120}, {Ctl(w).Label3, 176}}) {
         EXPECT_EQ(label->pos(), QPoint(u(8), u(y)));
         EXPECT_EQ(label->size(), label->sizeHint()) << "a label sizes itself to its text";
         EXPECT_EQ(label->font().family(), "MS Sans Serif");
         EXPECT_EQ(label->font().pixelSize(), u(23));
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     }
-    EXPECT_FALSE(w.Memo1->isVisibleTo(&w));
-    EXPECT_FALSE(w.Memo2->isVisibleTo(&w));
-    EXPECT_FALSE(w.Image2->isVisibleTo(&w));
+    EXPECT_FALSE(Ctl(w).Memo1->isVisibleTo(&w));
+    EXPECT_FALSE(Ctl(w).Memo2->isVisibleTo(&w));
+    EXPECT_FALSE(Ctl(w).Image2->isVisibleTo(&w));
 
     EXPECT_EQ(w.font().family(), "MS Sans Serif");
     EXPECT_EQ(w.font().pixelSize(), u(13));
-    for (QPushButton* b : {w.BitBtn1, w.BitBtn2, w.BitBtn3, w.BitBtn4}) {
+    for (QPushButton* b : {Ctl(w).BitBtn1, Ctl(w).BitBtn2, Ctl(w).BitBtn3, Ctl(w).BitBtn4}) {
         EXPECT_EQ(b->font(), w.font()) << b->objectName().toStdString();
         EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
     }
     const std::pair<QPushButton*, QColor> rowButtons[] = {
-        {w.NewBtn, QColor(0, 128, 0)}, {w.NewAlb, QColor(0, 128, 0)}, {w.NewSong, QColor(0, 128, 0)},
-        {w.Ren1, QColor(0, 0, 255)},   {w.Ren2, QColor(0, 0, 255)},   {w.Ren3, QColor(0, 0, 255)},
-        {w.DelBtn, QColor(255, 0, 0)}, {w.DelAlb, QColor(255, 0, 0)}, {w.DelSong, QColor(255, 0, 0)},
+        {Ctl(w).NewBtn, QColor(0, 128, 0)}, {Ctl(w).NewAlb, QColor(0, 128, 0)}, {Ctl(w).NewSong, QColor(0, 128, 0)},
+        {Ctl(w).Ren1, QColor(0, 0, 255)},   {Ctl(w).Ren2, QColor(0, 0, 255)},   {Ctl(w).Ren3, QColor(0, 0, 255)},
+        {Ctl(w).DelBtn, QColor(255, 0, 0)}, {Ctl(w).DelAlb, QColor(255, 0, 0)}, {Ctl(w).DelSong, QColor(255, 0, 0)},
     };
     for (const auto& [b, color] : rowButtons) {
         EXPECT_EQ(b->palette().color(QPalette::ButtonText), color) << b->objectName().toStdString();
         EXPECT_EQ(b->font().family(), "Arial");
         EXPECT_EQ(b->font().pixelSize(), u(13));
     }
-    for (QComboBox* c : {w.ComboBox1, w.ComboBox2, w.ComboBox3}) {
+    for (QComboBox* c : {Ctl(w).ComboBox1, Ctl(w).ComboBox2, Ctl(w).ComboBox3}) {
         EXPECT_TRUE(c->isEditable());
         EXPECT_EQ(c->font().family(), "Arial");
         EXPECT_EQ(c->font().pixelSize(), u(17));
@@ -270,24 +269,24 @@ TEST(MainWindow, LayoutInDesignUnits)
 TEST(MainWindow, TabOrder)
 {
     TRiderAzovu w;
-    const std::vector<QWidget*> expected = {w.ComboBox1, w.NewBtn, w.ComboBox2, w.NewAlb,
-                                            w.ComboBox3, w.NewSong, w.DelBtn,   w.DelAlb,
-                                            w.DelSong,   w.BitBtn1, w.BitBtn2,  w.BitBtn3,
-                                            w.Ren1,      w.Ren2,    w.Ren3,     w.BitBtn4};
+    const std::vector<QWidget*> expected = {Ctl(w).ComboBox1, Ctl(w).NewBtn, Ctl(w).ComboBox2, Ctl(w).NewAlb,
+                                            Ctl(w).ComboBox3, Ctl(w).NewSong, Ctl(w).DelBtn,   Ctl(w).DelAlb,
+                                            Ctl(w).DelSong,   Ctl(w).BitBtn1, Ctl(w).BitBtn2,  Ctl(w).BitBtn3,
+                                            Ctl(w).Ren1,      Ctl(w).Ren2,    Ctl(w).Ren3,     Ctl(w).BitBtn4};
     std::vector<QWidget*> order;
-    QWidget* c = w.ComboBox1;
+    QWidget* c = Ctl(w).ComboBox1;
     do {
         if (std::find(expected.begin(), expected.end(), c) != expected.end())
             order.push_back(c);
         c = c->nextInFocusChain();
-    } while (c != w.ComboBox1 && order.size() < 40);
+    } while (c != Ctl(w).ComboBox1 && order.size() < 40);
     EXPECT_EQ(order, expected);
 }
 
 TEST(MainWindow, ButtonPicturesAreDrawn)
 {
     TRiderAzovu w;
-    for (QPushButton* b : {w.BitBtn1, w.BitBtn2, w.BitBtn3, w.BitBtn4}) {
+    for (QPushButton* b : {Ctl(w).BitBtn1, Ctl(w).BitBtn2, Ctl(w).BitBtn3, Ctl(w).BitBtn4}) {
         QImage picture = b->icon().pixmap(16, 16).toImage();
         ASSERT_FALSE(picture.isNull()) << b->objectName().toStdString();
         bool drawn = false;
@@ -306,7 +305,7 @@ TEST(MainWindow, TheProgramsIconAndNameOnTheWindowAndItsDialogs)
                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_FALSE(icon.isNull());
     TRiderAzovu w;
-    TAddName dialog(w.state, &w);
+    TAddName dialog(NameMode::New, "", &w);
     for (QWidget* window : std::initializer_list<QWidget*>{&w, &dialog}) {
         QImage shown = window->windowIcon().pixmap(icon.size()).toImage().convertToFormat(icon.format());
         EXPECT_EQ(shown, icon) << window->metaObject()->className();
@@ -319,7 +318,7 @@ TEST(MainWindow, MenusInDisplayOrder)
     const std::vector<std::pair<QString, QStringList>> menus = {
         {"File1", {"Open1", "Createwebalbum1", "Directory1", "Save1", "Saveas1", "N3", "Exit1"}},
         {"Artist1", {"New1", "Delete1", "Alphabetically1"}},
-        {"Album1", {"New2", "Delete2", "Image1", "Import1", "N4", "Undo1"}},
+        {"Album1", {"New2", "Delete2", "Image1", "Import1", "N4", "Undo1", "Redo1"}},
         {"Song1", {"New3", "Delete3"}},
         {"Language1", {"Russian1", "English1"}},
         {"Template1",
@@ -347,7 +346,7 @@ TEST(MainWindow, ExitAsksOnlyWhenSomethingChanged)
     TRiderAzovu w;
     w.show();
     ASSERT_TRUE(w.isVisible());
-    QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(Ctl(w).BitBtn2, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(scope.dialogs.questions.isEmpty());
     EXPECT_TRUE(scope.dialogs.fileDialogs.empty());
@@ -357,7 +356,7 @@ TEST(MainWindow, ExitAsksOnlyWhenSomethingChanged)
     AnswerName("unsaved");
     w.New1Click();
     scope.dialogs.saveAnswers = {SystemDialogs::SaveAnswer::Cancel};
-    QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(Ctl(w).BitBtn2, Qt::LeftButton);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(scope.dialogs.questions.size(), 1);
     EXPECT_TRUE(scope.dialogs.fileDialogs.empty());

@@ -237,13 +237,11 @@ void SiteUrl(TRiderAzovu& w, const std::function<void(TAddName*)>& act)
     OnNextModal<TAddName>([&](TAddName* d) {
         shown = true;
         EXPECT_EQ(d->Edit1->text(), "http://");
-        EXPECT_TRUE(w.state.URLMode);
         ExpectClosesSoon(d);
         act(d);
     });
     w.SiteURL1Click();
     EXPECT_TRUE(shown);
-    EXPECT_FALSE(w.state.URLMode);
 }
 
 }  // namespace

@@ -172,8 +172,7 @@ TEST(SystemDialogs, TheFrameDialogsFontChooserStartsWithTheClassicFontAndShowsIt
         SetSystemDialogsLanguage(lang);
         State s;
         s.LangIndex = lang;
-        s.EditedFrame = s.T(TextId::TracksFrame);
-        TForm10 form(s, nullptr);
+        TForm10 form(s, TextId::TracksFrame, s.TracksStyle, nullptr);
         const QColor windowText = QApplication::palette().color(QPalette::WindowText);
         bool shown = false;
         OnNextModal<TFontChooser>([&](TFontChooser* d) {
@@ -195,9 +194,9 @@ TEST(SystemDialogs, TheFrameDialogsFontChooserStartsWithTheClassicFontAndShowsIt
         });
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         EXPECT_TRUE(shown);
-        EXPECT_EQ(s.EditStyle.FontName.str(), "MS Sans Serif");
-        EXPECT_EQ(s.EditStyle.FontSize, 13);
-        EXPECT_EQ(s.EditStyle.FontColor, 0x123456u);
+        EXPECT_EQ(form.Style().FontName.str(), "MS Sans Serif");
+        EXPECT_EQ(form.Style().FontSize, 13);
+        EXPECT_EQ(form.Style().FontColor, 0x123456u);
     }
     SetSystemDialogsLanguage(LangEnglish);
 }
@@ -205,8 +204,7 @@ TEST(SystemDialogs, TheFrameDialogsFontChooserStartsWithTheClassicFontAndShowsIt
 TEST(SystemDialogs, TheFrameDialogsOkStaysClearOfTheBottomEdge)
 {
     State s;
-    s.EditedFrame = s.T(TextId::HeaderFrame);
-    TForm10 form(s, nullptr);
+    TForm10 form(s, TextId::HeaderFrame, s.HeaderStyle, nullptr);
     EXPECT_GE(form.height() - form.BitBtn2->geometry().bottom() - 1, U(8));
 }
 

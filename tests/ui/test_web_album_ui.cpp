@@ -13,6 +13,7 @@
 #include "core/site/site_writer.h"
 #include "musalbum.h"
 #include "support/windows.h"
+#include "support/main_window.h"
 
 using namespace musalbum;
 using namespace musalbum::test;
@@ -102,7 +103,7 @@ TEST(WebAlbumCommand, WritesTheSiteAndRemembersTheName)
     w.state.AlbumDirSet = true;
     QString index = one + "/index.htm";
     scope.dialogs.files = {index};
-    QTest::mouseClick(w.BitBtn3, Qt::LeftButton);  // through the application's notify()
+    QTest::mouseClick(Ctl(w).BitBtn3, Qt::LeftButton);  // through the application's notify()
 
     EXPECT_TRUE(scope.dialogs.errors.isEmpty()) << scope.dialogs.errors.join("\n").toStdString();
     EXPECT_EQ(w.state.IndexPage, S(index));
@@ -137,7 +138,7 @@ TEST(WebAlbumCommand, FailingFileStopsTheCommand)
     w.state.AlbumDirSet = true;
     QString index = dir.filePath("index.htm");
     scope.dialogs.files = {index};
-    QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
+    QTest::mouseClick(Ctl(w).BitBtn3, Qt::LeftButton);
 
     EXPECT_EQ(scope.dialogs.errors, QStringList{ErrorBox("Cannot create file " + S(gone) + "/head.htm")});
     EXPECT_EQ(w.state.IndexPage, S(index));
@@ -190,7 +191,7 @@ TEST(WebAlbumCommand, NeverWritesOverTheOpenAlbumFile)
             const QStringList before = Entries(site);
 
             scope.dialogs.files = {c.index};
-            QTest::mouseClick(w.BitBtn3, Qt::LeftButton);
+            QTest::mouseClick(Ctl(w).BitBtn3, Qt::LeftButton);
 
             EXPECT_EQ(scope.dialogs.errors,
                       QStringList{ErrorBox(Text(TextId::AlbumFileOverwritten, lang) + " " + S(c.refused))});

@@ -50,7 +50,7 @@ TEST(Catalog, StartValues)
     EXPECT_EQ(s.AlbumDir, "/home/user/music");
     EXPECT_FALSE(s.AlbumDirSet);
     EXPECT_FALSE(s.AlbumFileKnown);
-    EXPECT_FALSE(s.RenameMode || s.SongMode || s.URLMode || s.NameAccepted || s.UseSiteURL);
+    EXPECT_FALSE(s.UseSiteURL);
     EXPECT_EQ(s.HeaderHeight, 23);
     EXPECT_EQ(s.ListWidth, 36);
     EXPECT_EQ(s.HeaderStyle.FontSize, 18);

@@ -31,7 +31,6 @@ TEST(PageStyle, HeaderStyleImageAtStart)
     }
     EXPECT_EQ(FontDeclaration(s.AlbumListFont), "font-size: 10px; font-family:\"Arial\"; color: #000088");
     EXPECT_EQ(FontDeclaration(s.HeaderStyle), "font-size: 18px; font-family:\"Arial\"; color: #000088");
-    EXPECT_EQ(s.EditStyle.Image(), (std::array<std::uint8_t, FrameStyleSize>{}));
     EXPECT_EQ(s.HeaderHeight, 23);
     EXPECT_EQ(s.ListWidth, 36);
     EXPECT_FALSE(s.UseSiteURL);
