@@ -296,7 +296,8 @@ struct Walk {
         const bool absolute = !path.empty() && path.front() == '/';
         if (absolute)
             shown = "/";
-        Fd here(::openat(absolute ? AT_FDCWD : start, absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        Fd here(
+            ::openat(absolute ? AT_FDCWD : start, absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!here.ok())
             return WriteStatus::CannotCreate;
         for (std::size_t at = 0; at <= path.size();) {
@@ -328,7 +329,8 @@ struct Walk {
     }
 
     // Follows the link name in folder dirfd (met as where) to the folder it names.
-    WriteStatus link(int dirfd, const std::string& name, const std::string& where, const std::string& shown, Fd& out)
+    WriteStatus link(int dirfd, const std::string& name, const std::string& where, const std::string& shown,
+                     Fd& out)
     {
         struct stat l {};
         struct stat f {};
@@ -758,7 +760,8 @@ void RemoveIfStaleTemporary(int dirfd, const char* name)
     }
 }
 
-bool ReplaceFileSafely(const std::string& path, std::string_view bytes, WriteStatus* status, std::string* link)
+bool ReplaceFileSafely(const std::string& path, std::string_view bytes, WriteStatus* status,
+                       std::string* link)
 {
     std::string folder, name, refused;
     SplitPath(path, folder, name);
