@@ -686,8 +686,9 @@ AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path, const std::func
 void SaveAlbumFile(State& s, const std::string& path)
 {
     WriteStatus status = WriteStatus::CannotCreate;
-    if (!ReplaceFileSafely(path, AlbumFileImage(s), &status))
-        throw AppError(status == WriteStatus::ForeignLink ? TextWith(s.T(TextId::ForeignLink), {path})
+    std::string link;
+    if (!ReplaceFileSafely(path, AlbumFileImage(s), &status, &link))
+        throw AppError(status == WriteStatus::ForeignLink ? TextWith(s.T(TextId::ForeignLink), {link})
                                                           : s.T(TextId::FileError));
     s.FileVersion = AlbumFileVersion;
     s.SettingsDamaged = false;

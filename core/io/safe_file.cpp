@@ -241,15 +241,24 @@ void SyncFolder(int dirfd)
         ::fsync(fd.get());
 }
 
+// The owner the links followed so far ask the file to have, and the link asking.
+struct Owner {
+    bool set = false;
+    uid_t uid = 0;
+    std::string link;
+};
+
 class Writer {
 public:
     Writer(const WriteOptions& o) : m_options(o), m_user(User::Current()) {}
-    WriteStatus write(int dirfd, std::string name, std::string_view bytes, Presence presence) const;
+    WriteStatus write(int dirfd, std::string name, std::string_view bytes, Presence presence,
+                      std::string* refused) const;
     const WriteOptions& options() const { return m_options; }
     const User& user() const { return m_user; }
 
 private:
-    WriteStatus existing(int dirfd, const std::string& name, Fd file, std::string_view bytes) const;
+    WriteStatus existing(int dirfd, const std::string& name, Fd file, std::string_view bytes,
+                         const Owner& owner) const;
     WriteStatus create(int dirfd, const std::string& name, std::string_view bytes, mode_t mode, bool& exists) const;
     WriteStatus replace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
                         std::string_view bytes) const;
@@ -260,30 +269,125 @@ private:
     User m_user;
 };
 
-// The folder and name a symbolic link points to; false if it cannot lead to a file.
-bool FollowLink(int dirfd, std::string& name, Fd& folder)
+// The writer resolves every path itself, one name at a time, so that each link on
+// the way is judged. The kernel's rule for links in shared folders, kept in every
+// folder: a link is followed only when it is the caller's own or its folder
+// owner's, never one another user planted.
+bool MayFollow(uid_t link, uid_t folder, uid_t caller) { return link == caller || link == folder; }
+
+// And it leads only to what belongs to its owner (as web servers match owners),
+// so no one points another, root included, at a file of a third; the caller's
+// own links and the system's (root's) lead anywhere.
+bool LeadsAnywhere(uid_t link, uid_t caller) { return link == caller || link == 0; }
+bool LeadsTo(uid_t link, uid_t target, uid_t caller) { return LeadsAnywhere(link, caller) || target == link; }
+
+uid_t Caller() { return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))); }
+
+// What the walk opens: Written for a folder opened, else why not; on ForeignLink
+// refused is the refused link's path, the walk's names joined to shown.
+struct Walk {
+    explicit Walk(uid_t who) : caller(who) {}
+    uid_t caller;
+    int hops = 0;
+    std::string refused;
+
+    WriteStatus folder(int start, std::string_view path, std::string shown, Fd& out)
+    {
+        const bool absolute = !path.empty() && path.front() == '/';
+        if (absolute)
+            shown = "/";
+        Fd here(
+            ::openat(absolute ? AT_FDCWD : start, absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!here.ok())
+            return WriteStatus::CannotCreate;
+        for (std::size_t at = 0; at <= path.size();) {
+            std::size_t end = path.find('/', at);
+            if (end == std::string_view::npos)
+                end = path.size();
+            const std::string name(path.substr(at, end - at));
+            at = end + 1;
+            if (name.empty() || name == ".")
+                continue;
+            std::string where = Join(shown, name);
+            const int fd = ::openat(here.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0) {
+                here.reset(fd);
+                shown = std::move(where);
+                continue;
+            }
+            if (errno != ENOTDIR && errno != ELOOP)
+                return WriteStatus::CannotCreate;
+            Fd to;
+            const WriteStatus st = link(here.get(), name, where, shown, to);
+            if (st != WriteStatus::Written)
+                return st;
+            here = std::move(to);
+            shown = std::move(where);
+        }
+        out = std::move(here);
+        return WriteStatus::Written;
+    }
+
+    // Follows the link name in folder dirfd (met as where) to the folder it names.
+    WriteStatus link(int dirfd, const std::string& name, const std::string& where, const std::string& shown,
+                     Fd& out)
+    {
+        struct stat l {};
+        struct stat f {};
+        if (::fstatat(dirfd, name.c_str(), &l, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(l.st_mode) ||
+            ::fstat(dirfd, &f) != 0 || ++hops > 40)
+            return WriteStatus::CannotCreate;
+        if (!MayFollow(l.st_uid, f.st_uid, caller))
+            return refuse(where);
+        std::string target;
+        if (!ReadLink(dirfd, name, target))
+            return WriteStatus::CannotCreate;
+        Fd to;
+        const WriteStatus st = folder(dirfd, target, shown, to);
+        struct stat t {};
+        if (st != WriteStatus::Written || ::fstat(to.get(), &t) != 0)
+            return st == WriteStatus::Written ? WriteStatus::CannotCreate : st;
+        if (!LeadsTo(l.st_uid, t.st_uid, caller))
+            return refuse(where);
+        out = std::move(to);
+        return WriteStatus::Written;
+    }
+
+    WriteStatus refuse(const std::string& where)
+    {
+        refused = where;
+        return WriteStatus::ForeignLink;
+    }
+
+    static bool ReadLink(int dirfd, const std::string& name, std::string& target)
+    {
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlinkat(dirfd, name.c_str(), buffer, sizeof buffer);
+        if (n <= 0 || n >= ssize_t(sizeof buffer))
+            return false;
+        target.assign(buffer, std::size_t(n));
+        return true;
+    }
+};
+
+// The folder part of a path as text, "/" for the root's.
+std::string FolderText(const std::string& path)
 {
-    char target[PATH_MAX];
-    ssize_t n = ::readlinkat(dirfd, name.c_str(), target, sizeof target);
-    if (n <= 0 || n >= ssize_t(sizeof target))
-        return false;
-    std::string where, last;
-    SplitPath(std::string(target, std::size_t(n)), where, last);
-    if (last.empty() || last == "." || last == "..")
-        return false;
-    int fd = ::openat(dirfd, where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        fd = ::openat(dirfd, where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    folder.reset(fd);
-    name = std::move(last);
-    return true;
+    const std::size_t p = path.rfind('/');
+    return p == std::string::npos ? std::string() : p == 0 ? std::string("/") : path.substr(0, p);
 }
 
-WriteStatus Writer::write(int dirfd, std::string name, std::string_view bytes, Presence presence) const
+WriteStatus Writer::write(int dirfd, std::string name, std::string_view bytes, Presence presence,
+                          std::string* refused) const
 {
     Fd linkFolder;
+    std::string shown = name;  // the name as reached from the first folder
+    Owner owner;               // whom the file must belong to, by the links followed
+    auto refuse = [&](const std::string& link) {
+        if (refused)
+            *refused = link;
+        return WriteStatus::ForeignLink;
+    };
     for (int hop = 0; hop < 40; ++hop) {
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
             return WriteStatus::CannotCreate;
@@ -293,34 +397,61 @@ WriteStatus Writer::write(int dirfd, std::string name, std::string_view bytes, P
         }
         if (presence != Presence::Absent) {
             int fd = ::openat(dirfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-            if (fd >= 0)
-                return existing(dirfd, name, Fd(fd), bytes);
+            if (fd >= 0) {
+                const WriteStatus st = existing(dirfd, name, Fd(fd), bytes, owner);
+                return st == WriteStatus::ForeignLink ? refuse(owner.link) : st;
+            }
             if (errno == ELOOP) {
                 // A symbolic link stays; what it names (maybe nothing yet) is written.
-                // The kernel's rule for links in shared folders, kept in every folder
-                // as the writer follows links itself: only a link of this user or of
-                // the folder's owner is followed, never one another user planted.
                 struct stat link {};
                 struct stat folder {};
                 if (::fstatat(dirfd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
                     ::fstat(dirfd, &folder) != 0)
                     return WriteStatus::CannotCreate;
-                if (link.st_uid != m_user.uid && link.st_uid != folder.st_uid)
-                    return WriteStatus::ForeignLink;
-                if (!FollowLink(dirfd, name, linkFolder))
+                if (!MayFollow(link.st_uid, folder.st_uid, m_user.uid))
+                    return refuse(shown);
+                if (!LeadsAnywhere(link.st_uid, m_user.uid)) {
+                    if (owner.set && owner.uid != link.st_uid)
+                        return refuse(shown);
+                    owner = {true, link.st_uid, shown};
+                }
+                std::string target, where, last;
+                if (!Walk::ReadLink(dirfd, name, target))
                     return WriteStatus::CannotCreate;
+                SplitPath(target, where, last);
+                if (last.empty() || last == "." || last == "..")
+                    return WriteStatus::CannotCreate;
+                Walk walk(m_user.uid);
+                const std::string from = FolderText(shown);
+                const WriteStatus st = walk.folder(dirfd, where, from, linkFolder);
+                if (st == WriteStatus::ForeignLink)
+                    return refuse(walk.refused);
+                if (st != WriteStatus::Written)
+                    return st;
                 dirfd = linkFolder.get();
+                name = std::move(last);
+                shown = target.front() == '/' ? target : Join(from, target);
                 presence = Presence::Unknown;
                 continue;
             }
             if (errno == EACCES) {
                 // There, but not readable: compared with nothing, replaced if it may be written.
                 struct stat st {};
-                if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-                    return existing(dirfd, name, Fd(), bytes);
+                if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                    const WriteStatus r = existing(dirfd, name, Fd(), bytes, owner);
+                    return r == WriteStatus::ForeignLink ? refuse(owner.link) : r;
+                }
             }
             if (errno != ENOENT)
                 return WriteStatus::CannotCreate;
+        }
+        if (owner.set) {
+            // A new file behind a link goes only into a folder of the link's owner.
+            struct stat folder {};
+            if (::fstat(dirfd, &folder) != 0)
+                return WriteStatus::CannotCreate;
+            if (folder.st_uid != owner.uid)
+                return refuse(owner.link);
         }
         bool exists = false;
         WriteStatus status = create(dirfd, name, bytes, 0666, exists);
@@ -331,12 +462,15 @@ WriteStatus Writer::write(int dirfd, std::string name, std::string_view bytes, P
     return WriteStatus::CannotCreate;
 }
 
-WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, std::string_view bytes) const
+WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, std::string_view bytes,
+                             const Owner& owner) const
 {
     struct stat st {};
     int r = file.ok() ? ::fstat(file.get(), &st) : ::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
     if (r != 0)
         return WriteStatus::CannotCreate;
+    if (owner.set && st.st_uid != owner.uid)
+        return WriteStatus::ForeignLink;
     const FileLook look{st.st_mode, st.st_dev, st.st_ino, std::uint64_t(st.st_size)};
     switch (Judge(
         look, m_options.protect, bytes.size(), [&] { return m_user.mayWrite(st, dirfd, name.c_str()); },
@@ -563,16 +697,21 @@ const WriteOptions& FileWriter::options() const { return m_impl->writer.options(
 
 const User& FileWriter::user() const { return m_impl->writer.user(); }
 
-WriteStatus FileWriter::write(int dirfd, const std::string& name, std::string_view bytes,
-                              Presence presence) const
+WriteStatus FileWriter::write(int dirfd, const std::string& name, std::string_view bytes, Presence presence,
+                              std::string* link) const
 {
-    return m_impl->writer.write(dirfd, name, bytes, presence);
+    return m_impl->writer.write(dirfd, name, bytes, presence, link);
 }
 
 WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes, const WriteOptions& options,
-                        Presence presence)
+                        Presence presence, std::string* link)
 {
-    return Writer(options).write(dirfd, name, bytes, presence);
+    return Writer(options).write(dirfd, name, bytes, presence, link);
+}
+
+std::string LinkPath(const std::string& folder, const std::string& link)
+{
+    return link.empty() || link.front() == '/' || folder == "." ? link : Join(folder, link);
 }
 
 WriteStatus WriteFile(const std::string& path, std::string_view bytes, const WriteOptions& options)
@@ -581,15 +720,27 @@ WriteStatus WriteFile(const std::string& path, std::string_view bytes, const Wri
     SplitPath(path, folder, name);
     Folder f(folder);
     if (!f.ok())
-        return WriteStatus::CannotCreate;
+        return f.status();
     return WriteFileAt(f.fd(), name, bytes, options);
 }
 
 Folder::Folder(const std::string& path)
 {
-    m_fd.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (path.empty())
+        return;
+    Walk walk(Caller());
+    Fd found;
+    m_status = walk.folder(AT_FDCWD, path, std::string(), found);
+    if (m_status == WriteStatus::ForeignLink)
+        m_link = std::move(walk.refused);
+    if (m_status != WriteStatus::Written)
+        return;
+    // Opened for reading where it may be (to list it, to flush it), else as a place.
+    m_fd.reset(::openat(found.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!m_fd.ok() && errno == EACCES)
-        m_fd.reset(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        m_fd = std::move(found);
+    if (!m_fd.ok())
+        m_status = WriteStatus::CannotCreate;
 }
 
 Folder::~Folder() = default;
@@ -609,19 +760,26 @@ void RemoveIfStaleTemporary(int dirfd, const char* name)
     }
 }
 
-bool ReplaceFileSafely(const std::string& path, std::string_view bytes, WriteStatus* status)
+bool ReplaceFileSafely(const std::string& path, std::string_view bytes, WriteStatus* status,
+                       std::string* link)
 {
-    std::string folder, name;
+    std::string folder, name, refused;
     SplitPath(path, folder, name);
     Folder f(folder);
-    if (!f.ok())
-        return false;
-    RemoveStaleTemporaries(f.fd());
-    WriteOptions o;
-    o.durable = true;
-    const WriteStatus result = WriteFileAt(f.fd(), name, bytes, o);
+    WriteStatus result = f.status();
+    if (f.ok()) {
+        RemoveStaleTemporaries(f.fd());
+        WriteOptions o;
+        o.durable = true;
+        result = WriteFileAt(f.fd(), name, bytes, o, Presence::Unknown, &refused);
+        refused = refused == name ? path : LinkPath(folder, refused);
+    } else {
+        refused = f.link();
+    }
     if (status)
         *status = result;
+    if (link && result == WriteStatus::ForeignLink)
+        *link = refused;
     return result == WriteStatus::Written || result == WriteStatus::Unchanged;
 }
 

@@ -3,7 +3,9 @@
 // name only once every byte is written; a file already holding the bytes is
 // left alone; the replaced file's owner, group, mode and extended attributes
 // are kept; a symbolic link stays and the file it names is written (if the link
-// is the user's own or the folder owner's).
+// is the user's own or the folder owner's, and what it names is its owner's).
+// Every path is resolved by the writer itself, a name at a time, and a link on
+// the way is followed by the same rules (Folder).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +25,7 @@ enum class WriteStatus {
     NotWritable,   // the file exists but its rights do not let this user write it
     Protected,     // the file is the one the caller must never write (the album file)
     WriteFailed,   // a write, flush or close failed (a full disk); the old file is whole
-    ForeignLink,   // a symbolic link of another user (not the folder's owner): not followed
+    ForeignLink,   // a link another user planted, or leading to what is not its owner's: not followed
 };
 
 struct WriteOptions {
@@ -37,9 +39,14 @@ enum class Presence { Unknown, Absent, Present };
 
 // Writes bytes as the file name in the folder dirfd (a descriptor of a folder).
 // On any failure the old file is as it was and nothing new remains under a name
-// of its own. Thread-safe for different names.
+// of its own. Thread-safe for different names. On ForeignLink, link (if given)
+// gets the refused link's path, from the folder unless absolute (LinkPath).
 WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes, const WriteOptions& options,
-                        Presence presence = Presence::Unknown);
+                        Presence presence = Presence::Unknown, std::string* link = nullptr);
+
+// A link's path as the writer tells it (from folder unless absolute) joined to
+// the folder's path.
+std::string LinkPath(const std::string& folder, const std::string& link);
 
 struct User;
 
@@ -51,7 +58,7 @@ public:
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
     WriteStatus write(int dirfd, const std::string& name, std::string_view bytes,
-                      Presence presence = Presence::Unknown) const;
+                      Presence presence = Presence::Unknown, std::string* link = nullptr) const;
 
     // What the batched look judges files by.
     const WriteOptions& options() const;
@@ -65,7 +72,10 @@ private:
 // The same for a path; its folder is opened for the one file.
 WriteStatus WriteFile(const std::string& path, std::string_view bytes, const WriteOptions& options);
 
-// A folder held open while many files are written into it.
+// A folder held open while many files are written into it. Its path is walked a
+// name at a time; a link on the way is followed only when it is this user's own
+// or its folder owner's, and only into a folder of its owner (a link of this
+// user or of root leads anywhere).
 class Folder {
 public:
     explicit Folder(const std::string& path);
@@ -74,9 +84,14 @@ public:
     Folder& operator=(const Folder&) = delete;
     bool ok() const { return m_fd.ok(); }
     int fd() const { return m_fd.get(); }
+    // Why it is not open: CannotCreate, or ForeignLink with the link's path.
+    WriteStatus status() const { return m_status; }
+    const std::string& link() const { return m_link; }
 
 private:
     Fd m_fd;
+    WriteStatus m_status = WriteStatus::CannotCreate;
+    std::string m_link;
 };
 
 // Removes what an earlier run of the program, killed at the wrong moment, left in
@@ -92,8 +107,9 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name);
 // clearing the folder of temporaries a killed run left. False on any failure,
 // also when the existing file's rights do not let the user write it; then the
 // old file is untouched. A file already holding the bytes is left alone. The
-// writer's answer goes to status when one is given.
-bool ReplaceFileSafely(const std::string& path, std::string_view bytes, WriteStatus* status = nullptr);
+// writer's answer goes to status when one is given, a refused link's path to link.
+bool ReplaceFileSafely(const std::string& path, std::string_view bytes, WriteStatus* status = nullptr,
+                       std::string* link = nullptr);
 
 // Copies source over destination the same way, so the destination is either the
 // old file or a whole copy. Nothing happens when the two paths name one file.

@@ -21,22 +21,23 @@ std::atomic<bool> g_batchedLook{true};  // tests: as where io_uring is refused
 
 }  // namespace
 
-// The batch goes to the kernel in three rounds: first every file is opened, then
-// each open file's kind and size are looked at, then each regular file of the
-// right size is read and, linked, looked at (statx of the open file: its kind,
+// The batch goes to the kernel in two rounds: first every file is opened, then
+// each open file is read and, linked, looked at (statx of the open file: its kind,
 // rights, size and identity) and closed. Looking at the open file rather than the
 // name spares a second search of the folder and sees the very file read.
+// A pipe or device in a site file's place is never waited on nor drained: the
+// read comes after a file advice, which a pipe refuses (ESPIPE) and so cancels
+// the rest of its chain, and asks not to wait (a device answers at once or not).
 struct UnchangedFinder::Impl {
     static constexpr std::size_t Largest = 256 * 1024;  // bigger files are compared one by one
-    enum Op { Read, Stat, Close };
+    enum Op { Advise, Read, Stat, Close };
     const FileWriter& writer;
     io_uring ring{};
     bool ready = false;
     std::vector<char> space;
     struct statx info[Batch];
     int fd[Batch];
-    bool look[Batch];
-    int result[Batch][3];
+    int result[Batch][4];
 
     explicit Impl(const FileWriter& w) : writer(w)
     {
@@ -103,34 +104,10 @@ struct UnchangedFinder::Impl {
                     ::close(fd[k]);
             return;
         }
-        // Only a regular file of the right size is read: a pipe or device held open
-        // by someone else would keep the read waiting, O_NONBLOCK or not.
-        asked = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            if (fd[k] < 0)
-                continue;
-            io_uring_sqe* e = io_uring_get_sqe(&ring);
-            io_uring_prep_statx(e, fd[k], "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE,
-                                &info[k]);
-            io_uring_sqe_set_data64(e, k);
-            result[k][Stat] = -ECANCELED;
-            ++asked;
-        }
-        if (!round(asked, [&](std::uint64_t k, int res) { result[k][Stat] = res; })) {
-            for (std::size_t k = 0; k < count; ++k)
-                if (fd[k] >= 0)
-                    ::close(fd[k]);
-            return;
-        }
         std::size_t room = 0;
-        for (std::size_t k = 0; k < count; ++k) {
-            if (fd[k] < 0)
-                continue;
-            look[k] = result[k][Stat] == 0 && S_ISREG(info[k].stx_mode) &&
-                      info[k].stx_size == files[k].bytes.size();
-            if (look[k])
+        for (std::size_t k = 0; k < count; ++k)
+            if (fd[k] >= 0)
                 room += files[k].bytes.size();
-        }
         if (space.size() < room)
             space.resize(room);
         char* where[Batch] = {};
@@ -139,21 +116,20 @@ struct UnchangedFinder::Impl {
         for (std::size_t k = 0; k < count; ++k) {
             if (fd[k] < 0)
                 continue;
+            const std::size_t size = files[k].bytes.size();
             for (int& r : result[k])
                 r = -ECANCELED;
-            if (!look[k]) {  // cannot be unchanged: only closed
-                io_uring_sqe* e = io_uring_get_sqe(&ring);
-                io_uring_prep_close(e, fd[k]);
-                io_uring_sqe_set_data64(e, k * 4 + Close);
-                ++asked;
-                continue;
-            }
-            const std::size_t size = files[k].bytes.size();
             where[k] = at;
             at += size;
-            // The read holds the file for itself; the look is done before the close.
             io_uring_sqe* e = io_uring_get_sqe(&ring);
+            io_uring_prep_fadvise(e, fd[k], 0, 0, POSIX_FADV_NORMAL);
+            e->flags |= IOSQE_IO_LINK;  // refused by a pipe: nothing after it runs
+            io_uring_sqe_set_data64(e, k * 4 + Advise);
+            // The read holds the file for itself; the look is done before the close.
+            e = io_uring_get_sqe(&ring);
             io_uring_prep_read(e, fd[k], where[k], unsigned(size), 0);
+            e->rw_flags = RWF_NOWAIT;
+            e->flags |= IOSQE_IO_HARDLINK;  // looked at whatever the read gave
             io_uring_sqe_set_data64(e, k * 4 + Read);
             e = io_uring_get_sqe(&ring);
             io_uring_prep_statx(e, fd[k], "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW,
@@ -164,7 +140,7 @@ struct UnchangedFinder::Impl {
             e = io_uring_get_sqe(&ring);
             io_uring_prep_close(e, fd[k]);
             io_uring_sqe_set_data64(e, k * 4 + Close);
-            asked += 3;
+            asked += 4;
         }
         bool ok = round(asked, [&](std::uint64_t d, int res) { result[d / 4][d % 4] = res; });
         for (std::size_t k = 0; k < count; ++k)
@@ -175,7 +151,7 @@ struct UnchangedFinder::Impl {
         const FileId& protect = writer.options().protect;
         const User& user = writer.user();
         for (std::size_t k = 0; k < count; ++k) {
-            if (!where[k] || result[k][Stat] != 0)
+            if (!where[k] || result[k][Advise] != 0 || result[k][Stat] != 0)
                 continue;
             const struct statx& x = info[k];
             const std::size_t size = files[k].bytes.size();

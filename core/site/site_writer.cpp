@@ -234,6 +234,9 @@ public:
     void prepare()
     {
         m_site = std::make_unique<Folder>(m_folderPath);
+        for (const Folder* f : {m_indexFolder.get(), m_site.get()})
+            if (f->status() == WriteStatus::ForeignLink)
+                RaiseWriteError(WriteStatus::ForeignLink, f->link(), &m_state);
         const FileId& album = m_options.protect;
         struct stat st {};
         if (album.valid && m_indexFolder->ok() &&
@@ -308,12 +311,13 @@ public:
         f.name = file.name.c_str();
     }
 
-    // Writes a built file; safe from several threads at once.
-    WriteStatus write(const Built& f) const
+    // Writes a built file; safe from several threads at once. A link refused on
+    // the way goes to link.
+    WriteStatus write(const Built& f, std::string& link) const
     {
         if (f.folder < 0 || !f.name)
             return WriteStatus::CannotCreate;
-        return m_writer->write(f.folder, f.name, f.data, f.presence);
+        return m_writer->write(f.folder, f.name, f.data, f.presence, &link);
     }
 
     const FileWriter& writer() const { return *m_writer; }
@@ -321,6 +325,17 @@ public:
     std::string path(std::size_t i) const
     {
         return i == 0 ? m_indexPath : SitePath(m_folderPath, m_files[i].name);
+    }
+
+    // The path of a link the writer refused on the way to file i.
+    std::string linkPath(std::size_t i, const std::string& link) const
+    {
+        if (link.empty() || link == (i == 0 ? m_indexName : m_files[i].name))
+            return path(i);
+        std::string indexFolder, name;
+        if (i == 0)
+            SplitPath(m_indexPath, indexFolder, name);
+        return LinkPath(i == 0 ? indexFolder : m_folderPath, link);
     }
 
 private:
@@ -345,9 +360,10 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
     site.prepare();
     SiteWriter::Built index;
     site.build(0, index);
-    WriteStatus status = site.write(index);
+    std::string link;
+    WriteStatus status = site.write(index, link);
     if (!Done(status))
-        RaiseWriteError(status, indexPath, &s);
+        RaiseWriteError(status, status == WriteStatus::ForeignLink ? site.linkPath(0, link) : indexPath, &s);
     s.IndexPage = indexPath;
 
     // The rest is spread over a few threads, each taking the next few files in
@@ -359,12 +375,14 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
     std::atomic<std::size_t> next{1}, firstFailure{count};
     std::mutex failureLock;
     WriteStatus failure = WriteStatus::Written;
+    std::string failureLink;
     std::exception_ptr error;
-    auto fail = [&](std::size_t i, WriteStatus st, std::exception_ptr e) {
+    auto fail = [&](std::size_t i, WriteStatus st, std::exception_ptr e, const std::string& link = {}) {
         std::lock_guard<std::mutex> hold(failureLock);
         if (i < firstFailure.load()) {
             firstFailure = i;
             failure = st;
+            failureLink = link;
             error = e;
         }
     };
@@ -409,13 +427,14 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
                     continue;
                 WriteStatus st = WriteStatus::WriteFailed;
                 std::exception_ptr e;
+                std::string link;
                 try {
-                    st = site.write(files[k]);
+                    st = site.write(files[k], link);
                 } catch (...) {
                     e = std::current_exception();
                 }
                 if (e || !Done(st))
-                    fail(i, st, e);
+                    fail(i, st, e, link);
             }
         }
     };
@@ -443,7 +462,10 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
     if (error)
         std::rethrow_exception(error);
     if (firstFailure.load() < count)
-        RaiseWriteError(failure, site.path(firstFailure.load()), &s);
+        RaiseWriteError(failure,
+                        failure == WriteStatus::ForeignLink ? site.linkPath(firstFailure.load(), failureLink)
+                                                            : site.path(firstFailure.load()),
+                        &s);
 }
 
 }  // namespace musalbum

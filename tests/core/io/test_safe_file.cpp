@@ -341,6 +341,171 @@ TEST(SafeFile, LinksOfAnotherUserAreNotFollowed)
     }
 }
 
+// A third user M, of the shared group like A and B.
+constexpr uid_t LinkerM = 4003;
+
+// Makes a link of user owner at path.
+void LinkAs(uid_t owner, const std::string& target, const std::string& path)
+{
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
+    ASSERT_EQ(::lchown(path.c_str(), owner, owner), 0);
+}
+
+// A folder of B's holding a site B built and B's album file; made by root.
+struct SaverHome {
+    std::string path, site;
+    State s;
+    explicit SaverHome(const std::string& where) : path(where), site(where + "/site"), s(MakeCatalog(site, 2))
+    {
+        fs::create_directories(site);
+        WriteWebAlbum(s, site + "/index.htm");
+        SaveAlbumFile(s, site + "/music.mal");
+        WriteBytes(site + "/list.htm", "B's own list");
+        for (const auto& e : fs::recursive_directory_iterator(path))
+            EXPECT_EQ(::lchown(e.path().c_str(), SaverB, SaverB), 0);
+        EXPECT_EQ(::chown(path.c_str(), SaverB, SaverB), 0);
+    }
+};
+
+// Links are judged at every hop of a path, not only at its last name: in a shared
+// folder, sticky or only group-writable, M's link to a folder of B's, as the site
+// folder or further up, is refused when B builds or saves through it, with a
+// message naming it; nothing of B's changes.
+TEST(SafeFile, LinksOfAnotherUserOnTheWayAreNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play two users";
+    struct Case {
+        const char* what;
+        mode_t folder;
+        const char* link;   // M's link in the shared folder, to B's home
+        const char* below;  // the site folder below the link
+    } cases[] = {
+        {"sticky, the site folder a link", 01777, "site", ""},
+        {"sticky, a link further up", 01777, "up", "/site"},
+        {"group-writable, the site folder a link", 0775, "site", ""},
+        {"group-writable, a link further up", 0775, "up", "/site"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
+        SaverHome home(dir / "b");
+        const std::string shared = dir / "shared";
+        fs::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), 0, SharedGroup), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.folder), 0);
+        const std::string link = shared + "/" + c.link;
+        LinkAs(LinkerM, std::string(c.below).empty() ? home.site : home.path, link);
+        const std::string site = link + c.below;
+        const std::map<std::string, std::string> before = Entries(home.site);
+        for (unsigned char lang : {LangEnglish, LangRussian}) {
+            State s = MakeCatalog(site, 3);
+            s.LangIndex = lang;
+            const std::string refused = TextWith(s.T(TextId::ForeignLink), {link});
+            const int code = AsUser(SaverB, [&] {
+                int wrong = 0;
+                const std::string build = ErrorOf([&] { WriteWebAlbum(s, site + "/index.htm"); });
+                if (build != refused)
+                    wrong |= 1, std::fprintf(stderr, "build: %s\n", build.c_str());
+                const std::string save = ErrorOf([&] { SaveAlbumFile(s, site + "/music.mal"); });
+                if (save != refused)
+                    wrong |= 2, std::fprintf(stderr, "save: %s\n", save.c_str());
+                if (WriteFile(site + "/list.htm", "x", {}) != WriteStatus::ForeignLink)
+                    wrong |= 4;
+                return wrong;
+            });
+            if (code == Skip)
+                GTEST_SKIP() << "cannot become another user here";
+            EXPECT_EQ(code, 0) << "1: the build, 2: the save, 4: a bare write";
+            EXPECT_EQ(Entries(home.site), before);
+        }
+        // B's own link there, and the folder owner's, are followed.
+        fs::remove(link);
+        for (uid_t owner : {SaverB, uid_t(0)}) {
+            LinkAs(owner, std::string(c.below).empty() ? home.site : home.path, link);
+            State s = MakeCatalog(site, 3);
+            const int code = AsUser(SaverB, [&] {
+                return ErrorOf([&] { WriteWebAlbum(s, site + "/index.htm"); }).empty() ? 0 : 1;
+            });
+            EXPECT_EQ(code, 0) << "link of " << owner;
+            EXPECT_EQ(ReadBytes(home.site + "/list.htm"), Crlf(ListPageLines(s)));
+            fs::remove(link);
+        }
+    }
+}
+
+// A link leads only to what belongs to its owner (or anywhere when it is the
+// caller's own or root's): M's links in M's own folder cannot point root, or B,
+// at their own files or folders; M's link to M's own file is followed.
+TEST(SafeFile, LinksLeadOnlyToTheirOwnersFiles)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play two users";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
+    const std::string m = dir / "m", rootOnly = dir / "root";
+    fs::create_directory(m);
+    fs::create_directory(rootOnly);
+    ASSERT_EQ(::chown(m.c_str(), LinkerM, SharedGroup), 0);
+    ASSERT_EQ(::chmod(m.c_str(), 0775), 0);
+    SaverHome home(dir / "b");
+    const std::string secret = rootOnly + "/secret";
+    WriteBytes(secret, "root's own");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    WriteBytes(m + "/mine.htm", "M's file");
+    ASSERT_EQ(::chown((m + "/mine.htm").c_str(), LinkerM, SharedGroup), 0);
+    ASSERT_EQ(::chmod((m + "/mine.htm").c_str(), 0666), 0);
+    struct Case {
+        const char* name;  // M's link in M's folder
+        std::string target;
+        uid_t writer;      // who writes through it
+        bool followed;
+    } cases[] = {
+        {"to root's file.htm", secret, 0, false},
+        {"to a new file in root's folder.htm", rootOnly + "/new.htm", 0, false},
+        {"to B's file.htm", home.site + "/list.htm", SaverB, false},
+        {"to B's folder", home.site, SaverB, false},
+        {"to M's file.htm", m + "/mine.htm", 0, true},
+        {"to M's new file.htm", m + "/new.htm", SaverB, true},
+    };
+    for (const Case& c : cases)
+        LinkAs(LinkerM, c.target, m + "/" + c.name);
+    for (unsigned char lang : {LangEnglish, LangRussian}) {
+        State s = MakeCatalog(m, 1);
+        s.LangIndex = lang;
+        for (const Case& c : cases) {
+            if (c.followed && lang != LangEnglish)
+                continue;  // followed once: a file written by B is B's after
+            SCOPED_TRACE(c.name);
+            const std::string link = m + "/" + c.name;
+            const bool folder = fs::is_directory(c.target);
+            const std::string expected = c.followed ? "" : TextWith(s.T(TextId::ForeignLink), {link});
+            const int code = AsUser(c.writer, [&] {
+                const std::string got = ErrorOf([&] {
+                    if (folder)
+                        WriteWebAlbum(s, link + "/index.htm");
+                    else
+                        SaveAlbumFile(s, link);
+                });
+                if (got != expected)
+                    std::fprintf(stderr, "got: %s\n", got.c_str());
+                return got == expected ? 0 : 1;
+            });
+            if (code == Skip)
+                GTEST_SKIP() << "cannot become another user here";
+            EXPECT_EQ(code, 0);
+            EXPECT_TRUE(fs::is_symlink(link));
+            if (c.followed) {
+                EXPECT_EQ(ReadBytes(c.target), AlbumFileImage(s));
+            }
+        }
+    }
+    EXPECT_EQ(ReadBytes(secret), "root's own");
+    EXPECT_FALSE(fs::exists(rootOnly + "/new.htm"));
+    EXPECT_EQ(ReadBytes(home.site + "/list.htm"), "B's own list");
+}
+
 TEST(SafeFile, SymbolicLinksStayAndWhatTheyNameIsWritten)
 {
     TempDir dir;

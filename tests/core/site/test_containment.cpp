@@ -3,16 +3,20 @@
 // directory's site files and the index page and nothing else, and runs nothing.
 #include <gtest/gtest.h>
 
+#include "support/catalogs.h"
 #include "support/files.h"
 #include "support/processes.h"
 
 #include <filesystem>
+#include <grp.h>
 #include <set>
+#include <unistd.h>
 
 #include "core/album_file/album_file.h"
 #include "core/site/playlists.h"
 #include "core/site/site_pages.h"
 #include "core/site/site_writer.h"
+#include "core/text/texts.h"
 
 using namespace musalbum;
 using namespace musalbum::test;
@@ -144,4 +148,57 @@ TEST(Containment, HostileNamesSurviveOpenSaveAndTheWriterInOneProcess)
     // The stored names reach the pages only as text and links.
     const std::string playlist = ReadBytes(root / "album/tracks0_0.m3u");
     EXPECT_NE(playlist.find("../../../../escape"), std::string::npos) << playlist;
+}
+
+// In a shared folder, sticky or only group-writable, user M links the site folder
+// (or a folder further up) to a folder of user V; V's musalbum-build through it
+// fails naming the link, and V's files stay as they were.
+TEST(Containment, BuildThroughAnotherUsersLinkOnTheWayIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play two users";
+    constexpr uid_t M = 4001, V = 4002;
+    constexpr gid_t Group = 4000;
+    struct Case {
+        const char* what;
+        mode_t folder;
+        const char* link;  // M's link in st2, to V's folder
+        const char* site;  // the site folder, through the link
+    } cases[] = {
+        {"sticky", 01777, "site", "st2/site"},
+        {"group-writable, a link further up", 0775, "up", "st2/up/site"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir root;
+        ASSERT_EQ(::chmod(root.path.c_str(), 0755), 0);
+        fs::create_directories(root.path / "v/site");
+        fs::create_directory(root.path / "st2");
+        SaveAlbumFile(*std::make_unique<State>(OneArtistCatalog("site", 2)), root / "v/a.mal");
+        WriteBytes(root / "v/site/list.htm", "V's own list");
+        for (const char* p : {"v", "v/site", "v/site/list.htm", "v/a.mal"})
+            ASSERT_EQ(::chown((root.path / p).c_str(), V, V), 0);
+        ASSERT_EQ(::chown((root.path / "st2").c_str(), 0, Group), 0);
+        ASSERT_EQ(::chmod((root.path / "st2").c_str(), c.folder), 0);
+        const fs::path link = root.path / "st2" / c.link;
+        fs::create_symlink(std::string(c.link) == "site" ? root.path / "v/site" : root.path / "v", link);
+        ASSERT_EQ(::lchown(link.c_str(), M, M), 0);
+
+        const std::string named =
+            TextWith(Text(TextId::ForeignLink, LangEnglish), {"st2/" + std::string(c.link)});
+        const int code = InChild([&] {
+            gid_t groups[] = {Group};
+            if (::setgroups(1, groups) != 0 || ::setresgid(V, V, V) != 0 || ::setresuid(V, V, V) != 0)
+                return Skip;
+            const ToolRun r = RunBuildTool(
+                {"v/a.mal", std::string(c.site) + "/index.htm", "--album-dir", c.site}, {}, root.path);
+            std::fprintf(stderr, "exit %d: %s", r.status, r.err.c_str());
+            return r.status == 1 && r.err.find(named) != std::string::npos ? 0 : 1;
+        });
+        if (code == Skip)
+            GTEST_SKIP() << "cannot become another user here";
+        EXPECT_EQ(code, 0) << "refused, naming " << named;
+        EXPECT_EQ(ReadBytes(root / "v/site/list.htm"), "V's own list");
+        EXPECT_EQ(Listing(root.path / "v/site"), std::set<std::string>{"list.htm"});
+    }
 }

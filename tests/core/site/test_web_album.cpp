@@ -652,7 +652,8 @@ TEST_F(SiteDir, UncreatableFilesAreLeftAsTheyWere)
 TEST_F(SiteDir, FifoHeldOpenInPlaceOfASiteFileIsNeverWaitedOn)
 {
     // Another process holds the pipe open for writing: reading it would wait
-    // until that process closes it. The write runs in a child that a hang kills.
+    // until that process closes it, or take bytes meant for someone else. The
+    // write runs in a child that a hang kills.
     State s = Defaults(dir.string());
     const fs::path index = dir / "index.htm";
     AddArtist(s, "A");
@@ -662,13 +663,20 @@ TEST_F(SiteDir, FifoHeldOpenInPlaceOfASiteFileIsNeverWaitedOn)
         const fs::path fifo = dir / name;
         fs::remove(fifo);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(writer, 0);
-        const std::string expected = "Cannot create file " + fifo.string();
-        const int code =
-            InChild([&] { return ErrorOf([&] { WriteWebAlbum(s, index.string()); }) == expected ? 0 : 1; });
+        for (bool waiting : {false, true}) {
+            const std::string sent = waiting ? "bytes for the reader" : "";
+            ASSERT_EQ(::write(writer, sent.data(), sent.size()), ssize_t(sent.size()));
+            const std::string expected = "Cannot create file " + fifo.string();
+            const int code =
+                InChild([&] { return ErrorOf([&] { WriteWebAlbum(s, index.string()); }) == expected ? 0 : 1; });
+            EXPECT_EQ(code, 0) << name << (code == 128 + SIGALRM ? ": hung" : "");
+            char left[64] = {};
+            const ssize_t n = ::read(writer, left, sizeof left);
+            EXPECT_EQ(std::string(left, std::size_t(std::max<ssize_t>(n, 0))), sent) << name << ": drained";
+        }
         ::close(writer);
-        EXPECT_EQ(code, 0) << name << (code == 128 + SIGALRM ? ": hung" : "");
         fs::remove(fifo);
     }
 }
