@@ -112,6 +112,8 @@ int main(int argc, char** argv)
         // A relative stored album directory lies beside the album file, as the
         // window finds it after its open dialog has moved into the file's folder.
         std::filesystem::path fileFolder = std::filesystem::absolute(files[0], ec).parent_path();
+        // Said first: the file itself may be the half-written one.
+        Note(InterruptedSaveNote(files[0], lang));
         OpenAlbumFile(s, files[0], {}, ec ? std::string() : fileFolder.string(), codePage);
         Note(WindowsAlbumNote(s));
         Note(NewerSettingsOpenNote(s));

@@ -87,6 +87,9 @@ int main(int argc, char** argv)
     try {
         struct stat st {};
         if (::stat(albumFile.c_str(), &st) == 0) {
+            // Said first: the file itself may be the half-written one.
+            if (const std::string cut = InterruptedSaveNote(albumFile, lang); !cut.empty())
+                PrintLine(stderr, cut);
             OpenAlbumFile(s, albumFile, {}, {}, codePage);
             for (const std::string& note : {WindowsAlbumNote(s), MovedAlbumNote(s), NewerSettingsOpenNote(s), DamagedSettingsNote(s)})
                 if (!note.empty())

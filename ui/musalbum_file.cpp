@@ -89,11 +89,21 @@ void TRiderAzovu::OpenNamedFile(std::string name, CodePage codePage)
     State next;
     AlbumDirOutcome dir = AlbumDirOutcome::Kept;
     FileMark opened;
+    // A save of it that was cut off: the version from before it is offered,
+    // also when the file itself cannot be read.
+    std::string backup;
+    const std::string cutOff = InterruptedSaveNote(name, state.LangIndex, &backup);
+    const auto offerEarlier = [&] {
+        return !cutOff.empty() && backup != name &&
+               SystemDialogs::instance().showNote(this, Q(cutOff), Q(state.T(TextId::OpenEarlierVersion)));
+    };
     try {
         next = WithoutCatalog(state);
         dir = OpenAlbumFile(next, name, {}, {}, codePage);
         opened = MarkOf(next);
     } catch (const AppError&) {
+        if (offerEarlier())
+            return OpenNamedFile(backup);
         throw;
     } catch (const std::bad_alloc&) {
         throw AppError(state.T(TextId::OutOfMemory));
@@ -142,6 +152,8 @@ void TRiderAzovu::OpenNamedFile(std::string name, CodePage codePage)
          {MovedAlbumNote(state), NewerSettingsOpenNote(state), DamagedSettingsNote(state)})
         if (!note.empty())
             SystemDialogs::instance().showNote(this, Q(note));
+    if (offerEarlier())
+        return OpenNamedFile(backup);
 }
 
 void TRiderAzovu::OpenFileFromOutside(std::string name)

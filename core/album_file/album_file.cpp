@@ -426,6 +426,16 @@ std::string NewerSettingsOpenNote(const State& s)
     return s.NewerSettings.empty() ? std::string() : WithName(s, TextId::NewerSettingsKept);
 }
 
+std::string InterruptedSaveNote(const std::string& path, unsigned char lang, std::string* backup)
+{
+    const std::string found = InterruptedWriteBackup(path);
+    if (backup)
+        *backup = found;
+    if (found.empty())
+        return std::string();
+    return TextWith(Text(TextId::SaveCutOff, lang), {FileNameOnly(path), found});
+}
+
 std::string MovedAlbumNote(const State& s)
 {
     if (s.MovedFromAlbumDir.empty())

@@ -78,6 +78,10 @@ std::string DamagedSettingsNote(const State& s);
 // What Open says when it took the album file's own folder as the album
 // directory (MovedFromAlbumDir); empty otherwise.
 std::string MovedAlbumNote(const State& s);
+// What Open says when a save of path was cut off and the backup holding the
+// version from before it lies beside it (InterruptedWriteBackup); empty when
+// none does. backup gets that file's path.
+std::string InterruptedSaveNote(const std::string& path, unsigned char lang, std::string* backup = nullptr);
 
 // Save's writing step: FileError on failure; FileVersion 1 on success (a later
 // settings block left out is then forgotten).

@@ -577,6 +577,9 @@ WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const
     return WriteStatus::Written;
 }
 
+constexpr const char* BackupMark = "user.musalbum.backup-of";
+constexpr int BackupChoices = 1000;
+
 // The name of the k-th choice of backup: NAME~, then NAME~1~, NAME~2~, ..., cut
 // to the longest name the file system takes.
 std::string BackupName(const std::string& name, int k)
@@ -607,9 +610,13 @@ bool MakeBackup(int dirfd, const std::string& name, std::string_view old, const 
         Step();
         ok = ::fchmod(f.fd.get(), st.st_mode & (group ? 0660 : 0600)) == 0;
     }
+    // Marked as this program's own, so that Open can tell a save cut off from a
+    // NAME~ of the user's; a file system without extended attributes goes unmarked.
+    if (ok)
+        ::fsetxattr(f.fd.get(), BackupMark, name.data(), name.size(), 0);
     struct stat made {};
     ok = ok && ::fsync(f.fd.get()) == 0 && ::fstat(f.fd.get(), &made) == 0;
-    for (int k = 0; ok && k < 1000; ++k) {
+    for (int k = 0; ok && k < BackupChoices; ++k) {
         std::string candidate = BackupName(name, k);
         if (PutInPlace(dirfd, f, candidate.c_str(), false)) {
             SyncFolder(dirfd);
@@ -801,5 +808,23 @@ bool CopyFileSafely(const std::string& source, const std::string& destination)
 void SetWriteStepHook(WriteStepHook hook) { g_hook.store(hook); }
 
 void UseNamedTemporaries(bool on) { g_namedTemporaries.store(on); }
+
+std::string InterruptedWriteBackup(const std::string& path)
+{
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    // The backups are made under the first free name: a marked one lies among
+    // the first names taken, and the search ends at the first name not there.
+    for (int k = 0; k < BackupChoices; ++k) {
+        const std::string candidate = (folder == "/" ? "/" : folder + "/") + BackupName(name, k);
+        char mark[NAME_MAX + 1];
+        const ssize_t n = ::lgetxattr(candidate.c_str(), BackupMark, mark, sizeof mark);
+        if (n < 0 && (errno == ENOENT || errno == ENOTSUP))
+            return std::string();
+        if (n >= 0 && std::string_view(mark, std::size_t(n)) == name)
+            return candidate;
+    }
+    return std::string();
+}
 
 }  // namespace musalbum

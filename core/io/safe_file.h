@@ -122,4 +122,10 @@ using WriteStepHook = void (*)();
 void SetWriteStepHook(WriteStepHook hook);
 // For tests: behave as on a file system that refuses unnamed files.
 void UseNamedTemporaries(bool on);
+// The backup a write in place of path made and a kill left behind: NAME~ or
+// NAME~N~ beside it, marked as this program's own by an extended attribute
+// naming the file (a NAME~ of the user's is never taken for one); empty when
+// there is none.
+std::string InterruptedWriteBackup(const std::string& path);
+
 }  // namespace musalbum

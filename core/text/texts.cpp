@@ -170,6 +170,9 @@ const char* const Texts[TextCount][2] = {
     /* 126 */ {"Главная страница %1 лежит не в папке альбома %2: её фреймы не найдут страниц сайта.",
                "The index page %1 does not lie in the album directory %2: its frames will not find the "
                "site's pages."},
+    /* 127 */ {"Сохранение «%1» было прервано; версия до него — в %2.",
+               "A save of %1 was cut off; the version from before it is in %2."},
+    /* 128 */ {"Открыть прежнюю версию", "Open the earlier version"},
 };
 
 std::string Text(TextId id, unsigned char lang)

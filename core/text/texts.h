@@ -145,10 +145,12 @@ enum class TextId : int {
     SkipLinkOutside = 124,  // the reason a music file that is a link was passed over
     AlbumDirFollowsFile = 125,  // %1: the album file's name, %2: its stored album directory, %3: its folder
     IndexPageElsewhere = 126,   // %1: the index page, %2: the album directory
+    SaveCutOff = 127,           // %1: the album file's name, %2: the backup holding the earlier version
+    OpenEarlierVersion = 128,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 127;
+constexpr int TextCount = 129;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

@@ -247,6 +247,16 @@ TEST(Kill, SharedFileWrittenInPlaceKeepsAWholeCopyUntilDone)
             ASSERT_EQ(::stat((album + "~").c_str(), &backup), 0);
             EXPECT_EQ(backup.st_gid, 4321u);
             EXPECT_EQ(backup.st_mode & 07777, 0660u);
+            // Found again as the program's own, by the tools and the window's Open.
+            EXPECT_EQ(InterruptedWriteBackup(album), album + "~");
+            if (cut == 1) {
+                const ToolRun r = RunBuildTool({album, dir / "index.htm"});
+                EXPECT_EQ(r.err.rfind("A save of shared.mal was cut off; the version from before it is in " +
+                                          album + "~.\n",
+                                      0),
+                          0u)
+                    << r.err;
+            }
             if (cut == 1) {  // the owner reads it back
                 const std::string copy = ReadBytes(album + "~");
                 EXPECT_EQ(InChild([&] {
@@ -265,4 +275,12 @@ TEST(Kill, SharedFileWrittenInPlaceKeepsAWholeCopyUntilDone)
         EXPECT_EQ(st.st_mode & 07777, 0660u);
     }
     EXPECT_GT(cut, 0) << "no kill fell inside the write in place";
+    // A NAME~ of the user's own, or the program's after a save that finished, is no cut-off save.
+    fs::remove(album + "~");
+    WriteBytes(album + "~", oldBytes);
+    EXPECT_EQ(InterruptedWriteBackup(album), "");
+    fs::remove(album + "~");
+    ASSERT_EQ(RunChild(0, work), 0);
+    EXPECT_FALSE(fs::exists(album + "~"));
+    EXPECT_EQ(InterruptedWriteBackup(album), "");
 }
