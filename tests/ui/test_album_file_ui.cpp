@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/xattr.h>
 
 #include "core/album_file/album_file.h"
 #include "core/text/errors.h"
@@ -277,6 +278,49 @@ TEST(AlbumFileCommands, SettingsOfALaterVersionAreKeptUntilAnOptionChanges)
               QStringList{Q(Text(TextId::NewerSettingsDropped, w.state.LangIndex)).arg("later.mal")});
     EXPECT_EQ(ReadBytes(dir.filePath("later.mal")), AlbumFileImage(w.state));
     EXPECT_EQ(ReadBytes(dir.filePath("later.mal")).find("abcde"), std::string::npos);
+}
+
+// A save that was cut off left the version from before it in a marked NAME~:
+// Open says so and offers that file, also when the cut file cannot be read.
+TEST(AlbumFileCommands, ASaveCutOffOffersTheEarlierVersion)
+{
+    State saved;
+    ResetState(saved, "/");
+    AddCatalog(saved);
+    const std::string whole = AlbumFileImage(saved);
+    const struct {
+        const char* what;
+        std::string file;  // what the cut save left under the name
+        bool earlier;      // the earlier version chosen
+        bool opened;       // a catalog shown afterwards
+    } cases[] = {
+        {"cut, earlier chosen", whole.substr(0, whole.size() / 2), true, true},
+        {"cut, declined", whole.substr(0, whole.size() / 2), false, false},
+        {"whole, declined", whole, false, true},
+    };
+    for (const auto& c : cases) {
+        ScriptedDialogsScope scope;
+        QTemporaryDir dir;
+        TRiderAzovu w;
+        const std::string name = S(dir.filePath("album.mal")), backup = name + "~";
+        WriteBytes(name, c.file);
+        WriteBytes(backup, whole);
+        ASSERT_EQ(::setxattr(backup.c_str(), "user.musalbum.backup-of", "album.mal", 9, 0), 0);
+        scope.dialogs.files = {Q(name)};
+        scope.dialogs.noteChoices = {c.earlier};
+        RunCommand(&w, [&] { w.Open1Click(); });
+        ASSERT_FALSE(scope.dialogs.notes.isEmpty()) << c.what;
+        EXPECT_EQ(scope.dialogs.notes.front(),
+                  Q("A save of album.mal was cut off; the version from before it is in " + backup +
+                    ".|Open the earlier version"))
+            << c.what;
+        EXPECT_EQ(scope.dialogs.errors.isEmpty(), c.opened) << c.what;
+        EXPECT_EQ(Items(Ctl(w).ComboBox1).isEmpty(), !c.opened) << c.what;
+        if (c.earlier) {
+            EXPECT_EQ(w.state.AlbumFileName, backup) << c.what;
+        }
+        EXPECT_EQ(ReadBytes(name), c.file) << c.what;  // Open writes nothing
+    }
 }
 
 TEST(AlbumFileCommands, AFileMadeOnWindowsIsSaidOnceAndMayBeReadInTheOtherCodePage)
