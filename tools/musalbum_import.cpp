@@ -15,6 +15,7 @@
 #include "core/text/errors.h"
 #include "core/cli/command_line.h"
 #include "core/cli/program_help.h"
+#include "core/cli/progress.h"
 #include "core/import/music_import.h"
 #include "core/catalog/album_dir.h"
 #include "core/io/paths.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     unsigned char lang = LocaleLanguage();
     ImportOptions options;
     CodePage codePage = CodePage::None;
+    bool quiet = false;
     const ReadLine line =
         ReadCommandLine(Program::Import, argc, argv, 2, lang, [&](const std::string& name, const char* value) {
             if (name == "--codepage") {
@@ -65,6 +67,8 @@ int main(int argc, char** argv)
                 codePage = *page;
             } else if (name == "--extract-covers") {
                 options.ExtractCovers = true;
+            } else if (name == "--quiet") {
+                quiet = true;
             }
             return OwnOption::Taken;
         });
@@ -99,8 +103,18 @@ int main(int argc, char** argv)
             s.AlbumDirSet = true;
         }
         ImportReport report;
-        ImportMusic(s, AlbumFolder(s, cwd), AbsoluteAlbumDir(folder, cwd), options, report);
+        {
+            // Files read of all found, on a terminal only.
+            TerminalProgress progress(stderr, lang);
+            ImportMusic(s, AlbumFolder(s, cwd), AbsoluteAlbumDir(folder, cwd), options, report,
+                        [&](std::size_t done, std::size_t total) {
+                            progress.update(done, total);
+                            return true;
+                        });
+        }
         const auto printSummary = [&] {
+            if (quiet)
+                return;
             for (const std::string& line : ImportSummaryLines(report, lang))
                 PrintLine(stdout, line);
             std::fflush(stdout);

@@ -173,6 +173,7 @@ const char* const Texts[TextCount][2] = {
     /* 127 */ {"Сохранение «%1» было прервано; версия до него — в %2.",
                "A save of %1 was cut off; the version from before it is in %2."},
     /* 128 */ {"Открыть прежнюю версию", "Open the earlier version"},
+    /* 129 */ {"%1 из %2 файлов, %3 в секунду, осталось %4", "%1 of %2 files, %3 a second, %4 left"},
 };
 
 std::string Text(TextId id, unsigned char lang)

@@ -147,10 +147,11 @@ enum class TextId : int {
     IndexPageElsewhere = 126,   // %1: the index page, %2: the album directory
     SaveCutOff = 127,           // %1: the album file's name, %2: the backup holding the earlier version
     OpenEarlierVersion = 128,
+    ProgressFiles = 129,  // %1 done of %2 files, %3 a second, %4 (m:ss) left
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 129;
+constexpr int TextCount = 130;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

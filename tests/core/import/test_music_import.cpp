@@ -565,6 +565,27 @@ TEST(ImportTool, ImportTwiceThenBuildTheSite)
 // Files tagged as compilations and guests' tracks (every format's compilation
 // flag) stay one album each, the same on a second import in the other language;
 // the extended playlists name each song's own artist.
+// On a terminal the import shows its progress on one line, rewritten in place;
+// into a pipe (every other test here) nothing but the messages. --quiet leaves
+// out the summary, never the progress or the errors.
+TEST(ImportTool, ProgressOnATerminalAndQuiet)
+{
+    TempDir dir;
+    std::string music = CopyOfMusic(dir);
+    // script(1) gives the tool a terminal; what it shows comes out on standard output.
+    ToolRun shown = RunTool("script -qfec " + Quote(Import(music, dir / "a.mal")) + " /dev/null", dir);
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    EXPECT_NE(shown.out.find("\r219 of 219 files, "), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("Added artists: 10, albums: 10, songs: 214."), std::string::npos) << shown.out;
+
+    ToolRun quiet = RunTool(Import(music, dir / "b.mal", " --quiet"), dir);
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_NE(quiet.err.find("Untagged/broken.mp3: cannot be read\n"), std::string::npos) << quiet.err;
+    EXPECT_EQ(quiet.err.find("files, "), std::string::npos) << quiet.err;
+    EXPECT_EQ(ReadBytes(dir / "b.mal"), ReadBytes(dir / "a.mal"));
+}
+
 TEST(ImportTool, CompilationsAndGuestsStayOneAlbum)
 {
     TempDir dir;
