@@ -23,19 +23,12 @@
 #include "core/site/player_script.h"
 #include "core/site/playlists.h"
 #include "core/io/safe_file.h"
-#include "core/site/modern_pages.h"
+#include "core/site/page_set.h"
 #include "core/site/site_pages.h"
 #include "core/text/texts.h"
 #include "core/io/unchanged_finder.h"
 
 namespace musalbum {
-
-// What the builders of a run share.
-struct SiteBuild {
-    const State& state;
-    AlbumPageFrame frame;
-    std::string indexName;  // the pages for today's browsers link back to it
-};
 
 namespace {
 
@@ -73,66 +66,10 @@ std::size_t WriterThreads(std::size_t count)
 
 bool Done(WriteStatus status) { return status == WriteStatus::Written || status == WriteStatus::Unchanged; }
 
-// The builders, one a kind of file.
-std::string_view IndexPage(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    AppendLines(bytes, IndexPageLines(b.state));
-    return bytes;
-}
-
-std::string_view HeadPage(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    AppendLines(bytes, HeadPageLines(b.state));
-    return bytes;
-}
-
-std::string_view ListPage(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    AppendListPage(bytes, b.state);
-    return bytes;
-}
-
-std::string_view EmptyTracksPage(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    AppendLines(bytes, EmptyTracksPageLines(b.state));
-    return bytes;
-}
-
-// Pages for today's browsers, in place of the four pages and the album pages above.
-std::string_view ModernIndex(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    return bytes = ModernIndexPage(b.state);
-}
-
-std::string_view ModernHead(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    return bytes = ModernHeadPage(b.state);
-}
-
-std::string_view ModernList(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    return bytes = ModernListPage(b.state);
-}
-
-std::string_view ModernEmptyTracks(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    return bytes = ModernEmptyTracksPage(b.state, b.indexName);
-}
-
-std::string_view ModernAlbum(const SiteBuild& b, const SiteFile& f, std::string& bytes)
-{
-    return bytes = ModernAlbumPage(b.state, f.artist, f.album, b.indexName);
-}
-
+// The builders of the files that are no pages, the same in every page set.
 std::string_view AlbumPlaylist(const SiteBuild& b, const SiteFile& f, std::string& bytes)
 {
     AppendPlaylist(bytes, b.state, f.artist, f.album);
-    return bytes;
-}
-
-std::string_view AlbumPage(const SiteBuild& b, const SiteFile& f, std::string& bytes)
-{
-    AppendAlbumPage(bytes, b.state, f.artist, f.album, b.frame);
     return bytes;
 }
 
@@ -180,15 +117,15 @@ std::vector<SiteFile> SiteFileList(const State& s, const std::string& indexName)
         albums += AlbumTotal(s.Artists[a]);
     std::vector<SiteFile> files;
     files.reserve(5 + 3 * albums + ArtistTotal(s) + 2);
-    const bool modern = s.ModernPages;
-    files.push_back({indexName, K::Index, 0, 0, modern ? ModernIndex : IndexPage});
-    files.push_back({"head.htm", K::Head, 0, 0, modern ? ModernHead : HeadPage});
-    files.push_back({"list.htm", K::List, 0, 0, modern ? ModernList : ListPage});
-    files.push_back({"tracks.htm", K::EmptyTracks, 0, 0, modern ? ModernEmptyTracks : EmptyTracksPage});
+    const PageSet& pages = PageSetOf(s);
+    files.push_back({indexName, K::Index, 0, 0, pages.index});
+    files.push_back({"head.htm", K::Head, 0, 0, pages.head});
+    files.push_back({"list.htm", K::List, 0, 0, pages.list});
+    files.push_back({"tracks.htm", K::EmptyTracks, 0, 0, pages.emptyTracks});
     for (std::size_t a = 0; a < ArtistTotal(s); ++a)
         for (std::size_t b = 0; b < AlbumTotal(s.Artists[a]); ++b) {
             files.push_back({AlbumFileName(a, b, ".m3u"), K::Playlist, a, b, AlbumPlaylist});
-            files.push_back({AlbumFileName(a, b, ".htm"), K::AlbumPage, a, b, modern ? ModernAlbum : AlbumPage});
+            files.push_back({AlbumFileName(a, b, ".htm"), K::AlbumPage, a, b, pages.album});
         }
     files.push_back({"cddisk.gif", K::Icon, 0, 0, AlbumIcon});
     // What the site options add follows the site as it always was.
@@ -213,7 +150,8 @@ namespace {
 class SiteWriter {
 public:
     SiteWriter(const State& s, const std::string& indexPath)
-        : m_state(s), m_indexPath(indexPath), m_folderPath(SiteFolder(s)), m_build{s, MakeAlbumPageFrame(s), {}}
+        : m_state(s), m_indexPath(indexPath),
+          m_folderPath(SiteFolder(s)), m_build{s, MakeAlbumPageFrame(s, s), {}}
     {
         std::string indexFolder;
         SplitPath(m_indexPath, indexFolder, m_indexName);
