@@ -26,6 +26,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "core/io/fd.h"
@@ -73,14 +74,13 @@ public:
         std::vector<char> head, tail, window;
     };
 
-    BlockStream(int fd, std::uint64_t size, const std::string& path, Buffers& buffers)
-        : m_fd(fd), m_size(size), m_path(path), m_b(buffers)
+    BlockStream(Fd fd, std::uint64_t size, const std::string& path, Buffers& buffers)
+        : m_fd(std::move(fd)), m_size(size), m_path(path), m_b(buffers)
     {
         m_b.head.clear();
         m_b.tail.clear();
         m_b.window.clear();
     }
-    ~BlockStream() override { ::close(m_fd); }
 
     TagLib::FileName name() const override { return m_path.c_str(); }
     TagLib::ByteVector readBlock(unsigned long length) override
@@ -93,7 +93,7 @@ public:
             out.setData(p, unsigned(n));
         } else {
             out.resize(unsigned(n));
-            const std::uint64_t got = ReadUpTo(m_fd, out.data(), n, off_t(m_pos));
+            const std::uint64_t got = ReadUpTo(m_fd.get(), out.data(), n, off_t(m_pos));
             out.resize(unsigned(got));
         }
         m_pos += out.size();
@@ -123,7 +123,7 @@ private:
     void fill(std::vector<char>& buffer, std::uint64_t& start, std::uint64_t offset, std::uint64_t n)
     {
         buffer.resize(n);
-        buffer.resize(ReadUpTo(m_fd, buffer.data(), n, off_t(offset)));
+        buffer.resize(ReadUpTo(m_fd.get(), buffer.data(), n, off_t(offset)));
         start = offset;
     }
 
@@ -158,7 +158,7 @@ private:
         return in(m_b.window, m_windowStart, at, n);
     }
 
-    int m_fd;
+    Fd m_fd;
     std::uint64_t m_size;
     std::string m_path;
     Buffers& m_b;
@@ -182,15 +182,12 @@ struct OpenedFile {
     {
         // A pipe or device put in a music file's place is never read: opening one
         // without O_NONBLOCK, or reading it, could wait forever.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
+        Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
+        if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
             return false;
-        }
-        stream = std::make_unique<BlockStream>(fd, std::uint64_t(st.st_size), path, ThreadBuffers());
+        stream =
+            std::make_unique<BlockStream>(std::move(fd), std::uint64_t(st.st_size), path, ThreadBuffers());
         ref = std::make_unique<TagLib::FileRef>(stream.get(), audioProperties, TagLib::AudioProperties::Fast);
         return !ref->isNull() && ref->file()->isValid();
     }

@@ -6,8 +6,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -18,6 +16,7 @@
 #include "core/site/album_icon.h"
 #include "core/text/errors.h"
 #include "core/io/fd.h"
+#include "core/io/ordered_pool.h"
 #include "core/catalog/album_dir.h"
 #include "core/io/paths.h"
 #include "core/site/player_script.h"
@@ -61,7 +60,7 @@ std::size_t WriterThreads(std::size_t count)
         return n;
     if (count < 256)
         return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+    return std::clamp(ProcessorCount(), 2u, 8u);
 }
 
 bool Done(WriteStatus status) { return status == WriteStatus::Written || status == WriteStatus::Unchanged; }
@@ -294,7 +293,7 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
     // it is whole, and a file after it is either untouched or written whole.
     const std::size_t count = site.count();
     constexpr std::size_t Batch = UnchangedFinder::Batch;
-    std::atomic<std::size_t> next{1}, firstFailure{count};
+    std::atomic<std::size_t> firstFailure{count};
     std::mutex failureLock;
     WriteStatus failure = WriteStatus::Written;
     std::exception_ptr error;
@@ -306,78 +305,67 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
             error = e;
         }
     };
-    auto work = [&] {
-        std::vector<SiteWriter::Built> files(Batch);
+    // One thread's buffers, kept from batch to batch.
+    struct Worker {
+        std::vector<SiteWriter::Built> files = std::vector<SiteWriter::Built>(Batch);
         BatchFile look[Batch];
         std::unique_ptr<UnchangedFinder> finder;
-        for (;;) {
-            const std::size_t first = next.fetch_add(Batch);
-            if (first >= count || first > firstFailure.load())
-                return;
-            std::size_t n = std::min(Batch, count - first), present = 0;
-            for (std::size_t k = 0; k < n; ++k) {
-                look[k] = BatchFile{};
-                try {
-                    site.build(first + k, files[k]);
-                } catch (...) {
-                    fail(first + k, WriteStatus::WriteFailed, std::current_exception());
-                    n = k;
-                    break;
-                }
-                if (files[k].presence != Presence::Absent && files[k].folder >= 0) {
-                    look[k] = BatchFile{files[k].name, files[k].data};
-                    ++present;
-                }
-            }
-            // Into an empty folder there is nothing to look at.
-            if (present > 0) {
-                try {
-                    if (!finder)
-                        finder = std::make_unique<UnchangedFinder>(site.writer());
-                    finder->find(files[0].folder, look, n);
-                } catch (const std::bad_alloc&) {
-                    // Short of memory for the look: each file is compared as it is written.
-                }
-            }
-            for (std::size_t k = 0; k < n; ++k) {
-                const std::size_t i = first + k;
-                if (i >= firstFailure.load())
-                    return;
-                if (look[k].unchanged)
-                    continue;
-                WriteStatus st = WriteStatus::WriteFailed;
-                std::exception_ptr e;
-                try {
-                    st = site.write(files[k]);
-                } catch (...) {
-                    e = std::current_exception();
-                }
-                if (e || !Done(st))
-                    fail(i, st, e);
-            }
-        }
     };
-    const std::size_t threads = WriterThreads(count);
-    {
-        // Joined on every way out of this block.
-        std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < threads; ++t) {
+    // Items of the pool are the files after the index page: file = item + 1.
+    auto writeBatch = [&](Worker& w, std::size_t firstItem, std::size_t n) {
+        const std::size_t first = firstItem + 1;
+        if (first > firstFailure.load())
+            return false;
+        std::size_t present = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            w.look[k] = BatchFile{};
             try {
-                helpers.emplace_back([&] {
-                    try {
-                        work();
-                    } catch (const std::bad_alloc&) {
-                        // No room for this thread's buffers: the others take its share.
-                    }
-                });
-            } catch (const std::system_error&) {
-                break;  // no room for another thread: the site is written by fewer
-            } catch (const std::bad_alloc&) {
+                site.build(first + k, w.files[k]);
+            } catch (...) {
+                fail(first + k, WriteStatus::WriteFailed, std::current_exception());
+                n = k;
                 break;
             }
+            if (w.files[k].presence != Presence::Absent && w.files[k].folder >= 0) {
+                w.look[k] = BatchFile{w.files[k].name, w.files[k].data};
+                ++present;
+            }
         }
-        work();
-    }
+        // Into an empty folder there is nothing to look at.
+        if (present > 0) {
+            try {
+                if (!w.finder)
+                    w.finder = std::make_unique<UnchangedFinder>(site.writer());
+                w.finder->find(w.files[0].folder, w.look, n);
+            } catch (const std::bad_alloc&) {
+                // Short of memory for the look: each file is compared as it is written.
+            }
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = first + k;
+            if (i >= firstFailure.load())
+                return false;
+            if (w.look[k].unchanged)
+                continue;
+            WriteStatus st = WriteStatus::WriteFailed;
+            std::exception_ptr e;
+            try {
+                st = site.write(w.files[k]);
+            } catch (...) {
+                e = std::current_exception();
+            }
+            if (e || !Done(st))
+                fail(i, st, e);
+        }
+        return firstFailure.load() == count;
+    };
+    PoolOptions pool;
+    pool.threads = unsigned(WriterThreads(count));
+    pool.batch = Batch;
+    RunOrderedPool(count - 1, pool, [&]() -> PoolWorker {
+        auto w = std::make_shared<Worker>();
+        return [w, &writeBatch](std::size_t first, std::size_t n) { return writeBatch(*w, first, n); };
+    });
     if (error)
         std::rethrow_exception(error);
     if (firstFailure.load() < count)
