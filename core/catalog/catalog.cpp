@@ -185,7 +185,7 @@ void SortArtists(State& s)
     s.Artists = std::move(sorted);
 }
 
-std::size_t ArtistTotal(const State& s)
+std::size_t ArtistTotal(const Catalog& s)
 {
     return s.ArtistCount <= 0 ? 0 : std::min<std::size_t>(std::size_t(s.ArtistCount), s.Artists.size());
 }

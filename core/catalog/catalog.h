@@ -158,7 +158,7 @@ void SortArtists(State& s);
 
 // Counts never reach past what the catalog holds (an album file from elsewhere
 // may carry counts its records do not back).
-std::size_t ArtistTotal(const State& s);
+std::size_t ArtistTotal(const Catalog& s);
 std::size_t AlbumTotal(const TArtist& a);
 std::size_t SongTotal(const TAlbum& b);
 

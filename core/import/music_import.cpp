@@ -1,12 +1,6 @@
 #include "core/import/music_import.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -18,6 +12,7 @@
 
 #include "core/text/errors.h"
 #include "core/io/fd.h"
+#include "core/io/ordered_pool.h"
 #include "core/io/paths.h"
 #include "core/io/safe_file.h"
 #include "core/import/tag_reader.h"
@@ -107,85 +102,31 @@ struct FolderWalk {
 };
 
 // Reads the tags of the files into slots of their own (tracks[i], read[i] false
-// when unreadable): this thread and readers - 1 others take the next file in
-// turn. Progress is reported here, once per file done, and a Cancel stops the
-// others. False when cancelled.
+// when unreadable) on readers threads, this one among them. Progress is
+// reported here, once per file, in the files' order; a Cancel stops the others.
+// False when cancelled.
 bool ReadAllTags(const std::string& root, const std::vector<std::string>& files, unsigned readers,
                  std::vector<TrackInfo>& tracks, std::vector<bool>& read, const ImportProgress& progress)
 {
     const std::size_t total = files.size();
     tracks.assign(total, TrackInfo{});
     std::vector<char> ok(total, 0);
-    if (readers == 0)
-        readers = std::clamp(std::thread::hardware_concurrency(), 1u, MaxReaders);
-    readers = unsigned(std::clamp<std::size_t>(readers, 1, std::max<std::size_t>(total, 1)));
-
-    std::atomic<std::size_t> next{0}, done{0};
-    std::atomic<bool> stop{false};
-    std::mutex m;
-    std::condition_variable finished;
-    std::exception_ptr failure;
-    auto readOne = [&](std::size_t i) {
-        ok[i] = ReadTrackTags(Join(root, files[i]), tracks[i]);
-        if (++done == total) {
-            std::lock_guard lock(m);
-            finished.notify_one();
-        }
-    };
-    auto work = [&] {
-        try {
-            for (std::size_t i; !stop && (i = next++) < total;)
-                readOne(i);
-        } catch (...) {
-            std::lock_guard lock(m);
-            if (!failure)
-                failure = std::current_exception();
-            stop = true;
-            finished.notify_one();
-        }
-    };
-
-    std::size_t reported = 0;
-    bool cancelled = false;
-    auto report = [&] {
-        for (const std::size_t now = done; reported < now && !cancelled; ++reported)
-            cancelled = progress && !progress(reported + 1, total);
-        if (cancelled)
-            stop = true;
-    };
-    {
-        std::vector<std::thread> threads;
-        // The others are joined however this block is left.
-        struct Joiner {
-            std::vector<std::thread>& threads;
-            std::atomic<bool>& stop;
-            ~Joiner()
-            {
-                stop = true;
-                for (std::thread& t : threads)
-                    t.join();
-            }
-        } joiner{threads, stop};
-        for (unsigned t = 1; t < readers; ++t)
-            threads.emplace_back(work);
-        for (std::size_t i; !stop && (i = next++) < total;) {
-            readOne(i);
-            report();
-        }
-        // The last files the others read.
-        while (!cancelled && reported < total) {
-            std::unique_lock lock(m);
-            finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return done == total || failure; });
-            if (failure)
-                break;
-            lock.unlock();
-            report();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    PoolOptions pool;
+    pool.threads = readers == 0 ? std::clamp(ProcessorCount(), 1u, MaxReaders) : readers;
+    const bool whole = RunOrderedPool(
+        total, pool,
+        [&]() -> PoolWorker {
+            return [&](std::size_t first, std::size_t n) {
+                for (std::size_t i = first; i < first + n; ++i)
+                    ok[i] = ReadTrackTags(Join(root, files[i]), tracks[i]);
+                return true;
+            };
+        },
+        [&](std::size_t i) { return !progress || progress(i + 1, total); });
+    if (!whole)
+        return false;
     read.assign(ok.begin(), ok.end());
-    return !cancelled;
+    return true;
 }
 
 // Writes a cover that did not exist, through the one writer: it appears under

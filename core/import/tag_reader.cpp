@@ -26,6 +26,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "core/io/fd.h"
@@ -73,28 +74,30 @@ public:
         std::vector<char> head, tail, window;
     };
 
-    BlockStream(int fd, std::uint64_t size, const std::string& path, Buffers& buffers)
-        : m_fd(fd), m_size(size), m_path(path), m_b(buffers)
+    BlockStream(Fd fd, std::uint64_t size, const std::string& path, Buffers& buffers)
+        : m_fd(std::move(fd)), m_size(size), m_path(path), m_b(buffers)
     {
         m_b.head.clear();
         m_b.tail.clear();
         m_b.window.clear();
     }
-    ~BlockStream() override { ::close(m_fd); }
 
     TagLib::FileName name() const override { return m_path.c_str(); }
     TagLib::ByteVector readBlock(unsigned long length) override
     {
-        if (m_pos >= m_size || length == 0)
+        if (m_pos >= m_size || length == 0 || m_overBudget)
             return TagLib::ByteVector();
         const std::uint64_t n = std::min<std::uint64_t>(length, m_size - m_pos);
         TagLib::ByteVector out;
         if (const char* p = cached(m_pos, n)) {
             out.setData(p, unsigned(n));
         } else {
+            if (m_overBudget || !spend(n))
+                return TagLib::ByteVector();
             out.resize(unsigned(n));
-            const std::uint64_t got = ReadUpTo(m_fd, out.data(), n, off_t(m_pos));
+            const std::uint64_t got = ReadUpTo(m_fd.get(), out.data(), n, off_t(m_pos));
             out.resize(unsigned(got));
+            m_read += got;
         }
         m_pos += out.size();
         return out;
@@ -115,6 +118,10 @@ public:
     long length() override { return long(m_size); }
     void truncate(long) override {}
 
+    // The bytes read from the file so far, and whether it asked for more than its budget.
+    std::uint64_t bytesRead() const { return m_read; }
+    bool overBudget() const { return m_overBudget; }
+
 private:
     static constexpr std::uint64_t EndSize = 256 * 1024;  // of the head and of the tail
     static constexpr std::uint64_t WindowSize = 64 * 1024;
@@ -123,8 +130,21 @@ private:
     void fill(std::vector<char>& buffer, std::uint64_t& start, std::uint64_t offset, std::uint64_t n)
     {
         buffer.resize(n);
-        buffer.resize(ReadUpTo(m_fd, buffer.data(), n, off_t(offset)));
+        buffer.resize(ReadUpTo(m_fd.get(), buffer.data(), n, off_t(offset)));
         start = offset;
+        m_read += buffer.size();
+    }
+
+    // Takes n bytes from the budget of reads beyond the head and the tail; false
+    // (and the file given up) when they do not fit.
+    bool spend(std::uint64_t n)
+    {
+        if (n > TagReadBudget - m_beyond) {
+            m_overBudget = true;
+            return false;
+        }
+        m_beyond += n;
+        return true;
     }
 
     static const char* in(const std::vector<char>& buffer, std::uint64_t start, std::uint64_t at,
@@ -154,16 +174,20 @@ private:
             return nullptr;
         if (const char* p = in(m_b.window, m_windowStart, at, n))
             return p;
+        if (!spend(std::min(WindowSize, m_size - at)))
+            return nullptr;
         fill(m_b.window, m_windowStart, at, WindowSize);
         return in(m_b.window, m_windowStart, at, n);
     }
 
-    int m_fd;
+    Fd m_fd;
     std::uint64_t m_size;
     std::string m_path;
     Buffers& m_b;
     std::uint64_t m_pos = 0;
     std::uint64_t m_headStart = 0, m_tailStart = 0, m_windowStart = 0;
+    std::uint64_t m_read = 0, m_beyond = 0;  // all bytes read; those beyond the head and tail
+    bool m_overBudget = false;
 };
 
 // The stream buffers of this thread, kept from file to file: memory grows with
@@ -182,19 +206,26 @@ struct OpenedFile {
     {
         // A pipe or device put in a music file's place is never read: opening one
         // without O_NONBLOCK, or reading it, could wait forever.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
+        Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
+        if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
             return false;
-        }
-        stream = std::make_unique<BlockStream>(fd, std::uint64_t(st.st_size), path, ThreadBuffers());
+        stream =
+            std::make_unique<BlockStream>(std::move(fd), std::uint64_t(st.st_size), path, ThreadBuffers());
         ref = std::make_unique<TagLib::FileRef>(stream.get(), audioProperties, TagLib::AudioProperties::Fast);
-        return !ref->isNull() && ref->file()->isValid();
+        return !stream->overBudget() && !ref->isNull() && ref->file()->isValid();
     }
-    ~OpenedFile() { ref.reset(); }  // the file before its stream
+    // Whatever TagLib made of a file it could not read within the budget is not taken.
+    bool whole() const { return !stream->overBudget(); }
+    ~OpenedFile()
+    {
+        ref.reset();  // the file before its stream
+        if (cost && stream) {
+            cost->bytes = stream->bytesRead();
+            cost->overBudget = stream->overBudget();
+        }
+    }
+    TagReadCost* cost = nullptr;
 };
 
 std::string ExtensionOfMime(const TagLib::String& mime)
@@ -279,9 +310,10 @@ bool IsMusicFileName(std::string_view fileName)
     return MusicExtensions().count(ext) > 0;
 }
 
-bool ReadTrackTags(const std::string& path, TrackInfo& info)
+bool ReadTrackTags(const std::string& path, TrackInfo& info, TagReadCost* cost)
 {
     OpenedFile f;
+    f.cost = cost;
     if (!f.open(path, true))
         return false;
     // Random bytes named .mp3 open as MPEG without a single frame.
@@ -299,15 +331,14 @@ bool ReadTrackTags(const std::string& path, TrackInfo& info)
     const std::string compilation = Value(map, "COMPILATION");
     info.Compilation = !compilation.empty() && compilation != "0";
     info.DurationMs = std::uint32_t(std::max(audio->lengthInMilliseconds(), 0));
-    return true;
+    return f.whole();
 }
 
-bool ReadEmbeddedPicture(const std::string& path, std::string& bytes, std::string& extension)
+namespace {
+
+// The embedded picture ReadEmbeddedPicture takes from an opened file.
+bool ReadPicture(TagLib::File* file, std::string& bytes, std::string& extension)
 {
-    OpenedFile f;
-    if (!f.open(path, false))
-        return false;
-    TagLib::File* file = f.ref->file();
     if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file))
         return FromId3v2(mpeg->ID3v2Tag(), bytes, extension);
     if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file))
@@ -325,6 +356,20 @@ bool ReadEmbeddedPicture(const std::string& path, std::string& bytes, std::strin
     if (auto* aiff = dynamic_cast<TagLib::RIFF::AIFF::File*>(file))
         return aiff->hasID3v2Tag() && FromId3v2(aiff->tag(), bytes, extension);
     return false;
+}
+
+}  // namespace
+
+bool ReadEmbeddedPicture(const std::string& path, std::string& bytes, std::string& extension)
+{
+    OpenedFile f;
+    if (!f.open(path, false))
+        return false;
+    if (!ReadPicture(f.ref->file(), bytes, extension) || !f.whole()) {
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace musalbum

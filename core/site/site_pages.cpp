@@ -86,14 +86,12 @@ Lines LinkRules(std::uint32_t color)
     };
 }
 
-Lines CreditFooter()
+std::string CreditLine()
 {
-    return {
-        "<center><br><br><font size=1>",
-        std::string("Page created by <a href=\"") + HomePageAddress + "\"><b>Quavella</b></a>",
-        "</font></center>",
-    };
+    return std::string("Page created by <a href=\"") + HomePageAddress + "\"><b>Quavella</b></a>";
 }
+
+Lines CreditFooter() { return {"<center><br><br><font size=1>", CreditLine(), "</font></center>"}; }
 
 std::string CopyrightLine(int year, const std::string& scheme, const std::string& address,
                           const std::string& name)
@@ -159,7 +157,7 @@ void DeclareUtf8(Lines& lines)
         lines.insert(head + 1, Utf8Declaration);
 }
 
-Lines IndexPageLines(const State& s)
+Lines IndexPageLines(const SiteLook& s)
 {
     return {
         "<HTML>",
@@ -177,7 +175,7 @@ Lines IndexPageLines(const State& s)
     };
 }
 
-Lines HeadPageLines(const State& s)
+Lines HeadPageLines(const SiteLook& s)
 {
     Lines l = {
         "<HTML>",
@@ -204,7 +202,7 @@ Lines HeadPageLines(const State& s)
 namespace {
 
 // The list page up to and with the opening of the artists' list.
-Lines ListPageHead(const State& s)
+Lines ListPageHead(const SiteLook& s)
 {
     const char* const leaders = "CURSOR: hand; LIST-STYLE: none; TEXT-DECORATION: none; ";
     Lines l = {
@@ -293,12 +291,12 @@ struct NumberText {
 };
 
 template <class Sink>
-void ListPage(Sink& out, const State& s)
+void ListPage(Sink& out, const Catalog& c, const SiteLook& s)
 {
     for (const std::string& line : ListPageHead(s))
         out.line(line);
-    for (std::size_t a = 0; a < ArtistTotal(s); ++a) {
-        const TArtist& artist = s.Artists[a];
+    for (std::size_t a = 0; a < ArtistTotal(c); ++a) {
+        const TArtist& artist = c.Artists[a];
         const NumberText artistNumber(a);
         out.line("<LI class=main>");
         out.line("<a name=art", artistNumber.view(), ">", artist.Name, "</a>");
@@ -324,21 +322,21 @@ void ListPage(Sink& out, const State& s)
 
 }  // namespace
 
-Lines ListPageLines(const State& s)
+Lines ListPageLines(const Catalog& c, const SiteLook& s)
 {
     Lines l;
     LinesSink sink{l};
-    ListPage(sink, s);
+    ListPage(sink, c, s);
     DeclareUtf8(l);
     return l;
 }
 
-void AppendListPage(std::string& bytes, const State& s)
+void AppendListPage(std::string& bytes, const Catalog& c, const SiteLook& s)
 {
     // Sized once: the page of a large catalog runs to megabytes.
     std::size_t size = bytes.size() + 8192 + s.CopyrightHTML.size();
-    for (std::size_t a = 0; a < ArtistTotal(s); ++a) {
-        const TArtist& artist = s.Artists[a];
+    for (std::size_t a = 0; a < ArtistTotal(c); ++a) {
+        const TArtist& artist = c.Artists[a];
         size += 64 + artist.Name.size();
         for (std::size_t b = 0; b < AlbumTotal(artist); ++b)
             size += 112 + artist.Albums[b].Name.size();
@@ -346,7 +344,7 @@ void AppendListPage(std::string& bytes, const State& s)
     bytes.reserve(size);
     const std::size_t start = bytes.size();
     BytesSink sink{bytes};
-    ListPage(sink, s);
+    ListPage(sink, c, s);
     DeclareUtf8(bytes, start);
 }
 
@@ -357,7 +355,7 @@ std::string ListPageBytes(const State& s)
     return bytes;
 }
 
-Lines EmptyTracksPageLines(const State& s)
+Lines EmptyTracksPageLines(const SiteLook& s)
 {
     const TFrameStyle& t = s.TracksStyle;
     Lines l = {
@@ -376,9 +374,9 @@ Lines EmptyTracksPageLines(const State& s)
 namespace {
 
 template <class Sink>
-void AlbumPage(Sink& out, const State& s, std::size_t artist, std::size_t album, const AlbumPageFrame& f)
+void AlbumPage(Sink& out, const Catalog& c, std::size_t artist, std::size_t album, const AlbumPageFrame& f)
 {
-    const TAlbum& b = s.Artists[artist].Albums[album];
+    const TAlbum& b = c.Artists[artist].Albums[album];
     for (const std::string& line : f.head)
         out.line(line);
     out.line("<center><H1>", b.Name, "</H1></center>");
@@ -387,18 +385,10 @@ void AlbumPage(Sink& out, const State& s, std::size_t artist, std::size_t album,
         out.line("<img src=", Link{b.Cover}, ">");
         out.line("</center>");
     }
-    if (f.player) {
-        std::string artistName = s.Artists[artist].Name;
-        std::string quoted;
-        // One line, one attribute value, whatever the name holds.
-        for (char c : artistName)
-            quoted += c == '"'    ? std::string("&quot;")
-                      : c == '\r' ? std::string("&#13;")
-                      : c == '\n' ? std::string("&#10;")
-                                  : std::string(1, c);
-        out.line("<audio id=\"musalbum-player\" controls preload=\"none\" hidden data-artist=\"", quoted,
-                 "\" data-songs=\"", std::to_string(SongTotal(b)), "\"></audio>");
-    }
+    if (f.player)
+        out.line("<audio id=\"musalbum-player\" controls preload=\"none\" hidden data-artist=\"",
+                 AttributeText(c.Artists[artist].Name), "\" data-songs=\"", std::to_string(SongTotal(b)),
+                 "\"></audio>");
     for (std::size_t i = 0; i < SongTotal(b); ++i) {
         const TSong& song = b.Songs[i];
         char number[24];
@@ -417,7 +407,7 @@ void AlbumPage(Sink& out, const State& s, std::size_t artist, std::size_t album,
 
 }  // namespace
 
-AlbumPageFrame MakeAlbumPageFrame(const State& s)
+AlbumPageFrame MakeAlbumPageFrame(const SiteLook& s, const Session& session)
 {
     const TFrameStyle& t = s.TracksStyle;
     AlbumPageFrame f;
@@ -437,17 +427,17 @@ AlbumPageFrame MakeAlbumPageFrame(const State& s)
     Append(f.foot, {"</BODY>", "</HTML>"});
     f.player = s.PlayerOnPages;
     if (s.ExtendedPlaylists)
-        f.playAllExtended = s.T(TextId::PlayAllExtended);
-    f.playAll = s.T(TextId::PlayAll);
+        f.playAllExtended = session.T(TextId::PlayAllExtended);
+    f.playAll = session.T(TextId::PlayAll);
     return f;
 }
 
-void AppendAlbumPage(std::string& bytes, const State& s, std::size_t artist, std::size_t album,
+void AppendAlbumPage(std::string& bytes, const Catalog& c, std::size_t artist, std::size_t album,
                      const AlbumPageFrame& frame)
 {
     const std::size_t start = bytes.size();
     BytesSink sink{bytes};
-    AlbumPage(sink, s, artist, album, frame);
+    AlbumPage(sink, c, artist, album, frame);
     DeclareUtf8(bytes, start);
 }
 
@@ -455,7 +445,7 @@ Lines AlbumPageLines(const State& s, std::size_t artist, std::size_t album)
 {
     Lines l;
     LinesSink sink{l};
-    AlbumPage(sink, s, artist, album, MakeAlbumPageFrame(s));
+    AlbumPage(sink, s, artist, album, MakeAlbumPageFrame(s, s));
     DeclareUtf8(l);
     return l;
 }

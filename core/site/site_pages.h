@@ -1,5 +1,8 @@
-// The pages of the web album: the index, head, list and empty tracks pages and
-// one page an album, as lines and, for the site writer, as bytes.
+// The classic pages of the web album (a frameset): the index, head, list and
+// empty tracks pages and one page an album, as lines and, for the site writer,
+// as bytes; and what they share with the pages for today's browsers (the link
+// rule, the credit line, the UTF-8 declaration). Each page takes the parts of
+// the state it reads; the forms taking a whole State are for callers holding one.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +24,8 @@ std::string SitePath(const std::string& albumDir, const std::string& name);  // 
 std::string LinkValue(const std::string& path);
 std::string BodyLine(const TFrameStyle& s);
 Lines LinkRules(std::uint32_t color);
+// The credit line every page set ends its pages with, and the classic pages' footer around it.
+std::string CreditLine();
 Lines CreditFooter();
 // The copyright footer line the copyright dialog stores: the nine pieces joined,
 // with the given year.
@@ -36,12 +41,13 @@ bool NeedsUtf8Declaration(std::string_view page);
 void DeclareUtf8(std::string& bytes, std::size_t pageStart);  // the page from pageStart on
 void DeclareUtf8(Lines& lines);
 
-Lines IndexPageLines(const State& s);
-Lines HeadPageLines(const State& s);
-Lines ListPageLines(const State& s);
+Lines IndexPageLines(const SiteLook& look);
+Lines HeadPageLines(const SiteLook& look);
+Lines ListPageLines(const Catalog& c, const SiteLook& look);
+inline Lines ListPageLines(const State& s) { return ListPageLines(s, s); }
 // The list page as the file holds it (each line and CR LF), built in one buffer.
 std::string ListPageBytes(const State& s);
-Lines EmptyTracksPageLines(const State& s);
+Lines EmptyTracksPageLines(const SiteLook& look);
 Lines AlbumPageLines(const State& s, std::size_t artist, std::size_t album);
 // "tracks" + A + "_" + B + extension (".htm", ".m3u" or ".m3u8").
 std::string AlbumFileName(std::size_t artist, std::size_t album, const char* extension);
@@ -59,11 +65,12 @@ struct AlbumPageFrame {
     std::string playAllExtended;  // empty without extended playlists
     bool player = false;
 };
-AlbumPageFrame MakeAlbumPageFrame(const State& s);
+AlbumPageFrame MakeAlbumPageFrame(const SiteLook& look, const Session& session);
 
 // The pages appended to bytes as the files hold them.
-void AppendListPage(std::string& bytes, const State& s);
-void AppendAlbumPage(std::string& bytes, const State& s, std::size_t artist, std::size_t album,
+void AppendListPage(std::string& bytes, const Catalog& c, const SiteLook& look);
+inline void AppendListPage(std::string& bytes, const State& s) { AppendListPage(bytes, s, s); }
+void AppendAlbumPage(std::string& bytes, const Catalog& c, std::size_t artist, std::size_t album,
                      const AlbumPageFrame& frame);
 
 }  // namespace musalbum

@@ -6,8 +6,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -18,24 +16,18 @@
 #include "core/site/album_icon.h"
 #include "core/text/errors.h"
 #include "core/io/fd.h"
+#include "core/io/ordered_pool.h"
 #include "core/catalog/album_dir.h"
 #include "core/io/paths.h"
 #include "core/site/player_script.h"
 #include "core/site/playlists.h"
 #include "core/io/safe_file.h"
-#include "core/site/modern_pages.h"
+#include "core/site/page_set.h"
 #include "core/site/site_pages.h"
 #include "core/text/texts.h"
 #include "core/io/unchanged_finder.h"
 
 namespace musalbum {
-
-// What the builders of a run share.
-struct SiteBuild {
-    const State& state;
-    AlbumPageFrame frame;
-    std::string indexName;  // the pages for today's browsers link back to it
-};
 
 namespace {
 
@@ -68,71 +60,15 @@ std::size_t WriterThreads(std::size_t count)
         return n;
     if (count < 256)
         return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+    return std::clamp(ProcessorCount(), 2u, 8u);
 }
 
 bool Done(WriteStatus status) { return status == WriteStatus::Written || status == WriteStatus::Unchanged; }
 
-// The builders, one a kind of file.
-std::string_view IndexPage(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    AppendLines(bytes, IndexPageLines(b.state));
-    return bytes;
-}
-
-std::string_view HeadPage(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    AppendLines(bytes, HeadPageLines(b.state));
-    return bytes;
-}
-
-std::string_view ListPage(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    AppendListPage(bytes, b.state);
-    return bytes;
-}
-
-std::string_view EmptyTracksPage(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    AppendLines(bytes, EmptyTracksPageLines(b.state));
-    return bytes;
-}
-
-// Pages for today's browsers, in place of the four pages and the album pages above.
-std::string_view ModernIndex(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    return bytes = ModernIndexPage(b.state);
-}
-
-std::string_view ModernHead(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    return bytes = ModernHeadPage(b.state);
-}
-
-std::string_view ModernList(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    return bytes = ModernListPage(b.state);
-}
-
-std::string_view ModernEmptyTracks(const SiteBuild& b, const SiteFile&, std::string& bytes)
-{
-    return bytes = ModernEmptyTracksPage(b.state, b.indexName);
-}
-
-std::string_view ModernAlbum(const SiteBuild& b, const SiteFile& f, std::string& bytes)
-{
-    return bytes = ModernAlbumPage(b.state, f.artist, f.album, b.indexName);
-}
-
+// The builders of the files that are no pages, the same in every page set.
 std::string_view AlbumPlaylist(const SiteBuild& b, const SiteFile& f, std::string& bytes)
 {
     AppendPlaylist(bytes, b.state, f.artist, f.album);
-    return bytes;
-}
-
-std::string_view AlbumPage(const SiteBuild& b, const SiteFile& f, std::string& bytes)
-{
-    AppendAlbumPage(bytes, b.state, f.artist, f.album, b.frame);
     return bytes;
 }
 
@@ -180,15 +116,15 @@ std::vector<SiteFile> SiteFileList(const State& s, const std::string& indexName)
         albums += AlbumTotal(s.Artists[a]);
     std::vector<SiteFile> files;
     files.reserve(5 + 3 * albums + ArtistTotal(s) + 2);
-    const bool modern = s.ModernPages;
-    files.push_back({indexName, K::Index, 0, 0, modern ? ModernIndex : IndexPage});
-    files.push_back({"head.htm", K::Head, 0, 0, modern ? ModernHead : HeadPage});
-    files.push_back({"list.htm", K::List, 0, 0, modern ? ModernList : ListPage});
-    files.push_back({"tracks.htm", K::EmptyTracks, 0, 0, modern ? ModernEmptyTracks : EmptyTracksPage});
+    const PageSet& pages = PageSetOf(s);
+    files.push_back({indexName, K::Index, 0, 0, pages.index});
+    files.push_back({"head.htm", K::Head, 0, 0, pages.head});
+    files.push_back({"list.htm", K::List, 0, 0, pages.list});
+    files.push_back({"tracks.htm", K::EmptyTracks, 0, 0, pages.emptyTracks});
     for (std::size_t a = 0; a < ArtistTotal(s); ++a)
         for (std::size_t b = 0; b < AlbumTotal(s.Artists[a]); ++b) {
             files.push_back({AlbumFileName(a, b, ".m3u"), K::Playlist, a, b, AlbumPlaylist});
-            files.push_back({AlbumFileName(a, b, ".htm"), K::AlbumPage, a, b, modern ? ModernAlbum : AlbumPage});
+            files.push_back({AlbumFileName(a, b, ".htm"), K::AlbumPage, a, b, pages.album});
         }
     files.push_back({"cddisk.gif", K::Icon, 0, 0, AlbumIcon});
     // What the site options add follows the site as it always was.
@@ -213,7 +149,8 @@ namespace {
 class SiteWriter {
 public:
     SiteWriter(const State& s, const std::string& indexPath)
-        : m_state(s), m_indexPath(indexPath), m_folderPath(SiteFolder(s)), m_build{s, MakeAlbumPageFrame(s), {}}
+        : m_state(s), m_indexPath(indexPath),
+          m_folderPath(SiteFolder(s)), m_build{s, MakeAlbumPageFrame(s, s), {}}
     {
         std::string indexFolder;
         SplitPath(m_indexPath, indexFolder, m_indexName);
@@ -372,7 +309,7 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
     // it is whole, and a file after it is either untouched or written whole.
     const std::size_t count = site.count();
     constexpr std::size_t Batch = UnchangedFinder::Batch;
-    std::atomic<std::size_t> next{1}, firstFailure{count};
+    std::atomic<std::size_t> firstFailure{count};
     std::mutex failureLock;
     WriteStatus failure = WriteStatus::Written;
     std::string failureLink;
@@ -386,79 +323,68 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
             error = e;
         }
     };
-    auto work = [&] {
-        std::vector<SiteWriter::Built> files(Batch);
+    // One thread's buffers, kept from batch to batch.
+    struct Worker {
+        std::vector<SiteWriter::Built> files = std::vector<SiteWriter::Built>(Batch);
         BatchFile look[Batch];
         std::unique_ptr<UnchangedFinder> finder;
-        for (;;) {
-            const std::size_t first = next.fetch_add(Batch);
-            if (first >= count || first > firstFailure.load())
-                return;
-            std::size_t n = std::min(Batch, count - first), present = 0;
-            for (std::size_t k = 0; k < n; ++k) {
-                look[k] = BatchFile{};
-                try {
-                    site.build(first + k, files[k]);
-                } catch (...) {
-                    fail(first + k, WriteStatus::WriteFailed, std::current_exception());
-                    n = k;
-                    break;
-                }
-                if (files[k].presence != Presence::Absent && files[k].folder >= 0) {
-                    look[k] = BatchFile{files[k].name, files[k].data};
-                    ++present;
-                }
-            }
-            // Into an empty folder there is nothing to look at.
-            if (present > 0) {
-                try {
-                    if (!finder)
-                        finder = std::make_unique<UnchangedFinder>(site.writer());
-                    finder->find(files[0].folder, look, n);
-                } catch (const std::bad_alloc&) {
-                    // Short of memory for the look: each file is compared as it is written.
-                }
-            }
-            for (std::size_t k = 0; k < n; ++k) {
-                const std::size_t i = first + k;
-                if (i >= firstFailure.load())
-                    return;
-                if (look[k].unchanged)
-                    continue;
-                WriteStatus st = WriteStatus::WriteFailed;
-                std::exception_ptr e;
-                std::string link;
-                try {
-                    st = site.write(files[k], link);
-                } catch (...) {
-                    e = std::current_exception();
-                }
-                if (e || !Done(st))
-                    fail(i, st, e, link);
-            }
-        }
     };
-    const std::size_t threads = WriterThreads(count);
-    {
-        // Joined on every way out of this block.
-        std::vector<std::jthread> helpers;
-        for (std::size_t t = 1; t < threads; ++t) {
+    // Items of the pool are the files after the index page: file = item + 1.
+    auto writeBatch = [&](Worker& w, std::size_t firstItem, std::size_t n) {
+        const std::size_t first = firstItem + 1;
+        if (first > firstFailure.load())
+            return false;
+        std::size_t present = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            w.look[k] = BatchFile{};
             try {
-                helpers.emplace_back([&] {
-                    try {
-                        work();
-                    } catch (const std::bad_alloc&) {
-                        // No room for this thread's buffers: the others take its share.
-                    }
-                });
-            } catch (const std::system_error&) {
-                break;  // no room for another thread: the site is written by fewer
-            } catch (const std::bad_alloc&) {
+                site.build(first + k, w.files[k]);
+            } catch (...) {
+                fail(first + k, WriteStatus::WriteFailed, std::current_exception());
+                n = k;
                 break;
             }
+            if (w.files[k].presence != Presence::Absent && w.files[k].folder >= 0) {
+                w.look[k] = BatchFile{w.files[k].name, w.files[k].data};
+                ++present;
+            }
         }
-        work();
-    }
+        // Into an empty folder there is nothing to look at.
+        if (present > 0) {
+            try {
+                if (!w.finder)
+                    w.finder = std::make_unique<UnchangedFinder>(site.writer());
+                w.finder->find(w.files[0].folder, w.look, n);
+            } catch (const std::bad_alloc&) {
+                // Short of memory for the look: each file is compared as it is written.
+            }
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = first + k;
+            if (i >= firstFailure.load())
+                return false;
+            if (w.look[k].unchanged)
+                continue;
+            WriteStatus st = WriteStatus::WriteFailed;
+            std::exception_ptr e;
+            std::string link;
+            try {
+                st = site.write(w.files[k], link);
+            } catch (...) {
+                e = std::current_exception();
+            }
+            if (e || !Done(st))
+                fail(i, st, e, link);
+        }
+        return firstFailure.load() == count;
+    };
+    PoolOptions pool;
+    pool.threads = unsigned(WriterThreads(count));
+    pool.batch = Batch;
+    RunOrderedPool(count - 1, pool, [&]() -> PoolWorker {
+        auto w = std::make_shared<Worker>();
+        return [w, &writeBatch](std::size_t first, std::size_t n) { return writeBatch(*w, first, n); };
+    });
     if (error)
         std::rethrow_exception(error);
     if (firstFailure.load() < count)

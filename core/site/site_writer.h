@@ -8,43 +8,18 @@
 #include <vector>
 
 #include "core/catalog/catalog.h"
+#include "core/site/page_set.h"
 
 namespace musalbum {
 
 // Fails with NotEnoughData unless an album directory is confirmed and an artist exists.
 void CheckWebAlbumPrecondition(const State& s);
 
-struct SiteFile;
-struct SiteBuild;
-// Builds a file's bytes into bytes, or gives bytes it does not own (a picture
-// or script built into the program); returns them.
-using BuildSiteFile = std::string_view (*)(const SiteBuild& site, const SiteFile& file, std::string& bytes);
-
-// One file of the site.
-struct SiteFile {
-    enum class Kind : std::uint8_t {
-        Index,
-        Head,
-        List,
-        EmptyTracks,
-        Playlist,
-        AlbumPage,
-        Icon,
-        ExtendedPlaylist,
-        ArtistPlaylist,
-        CatalogPlaylist,
-        PlayerScript,
-    };
-    std::string name;  // in the site folder; the index page's in its own folder
-    Kind kind = Kind::Index;
-    std::size_t artist = 0, album = 0;  // where the kind has them
-    BuildSiteFile build = nullptr;
-};
-
 // The files of the site of s in the order they are written: the index page
 // (named indexName), head.htm, list.htm, tracks.htm, every album's playlist and
 // page, cddisk.gif, then what the site options add (each album's .m3u8, the
-// artist playlists, all.m3u8, player.js).
+// artist playlists, all.m3u8, player.js). The pages' builders come from the
+// page set the site options choose (page_set.h, which says how a page kind is added).
 std::vector<SiteFile> SiteFileList(const State& s, const std::string& indexName);
 
 // Writes the whole site: the index page at indexPath, the others into AlbumDir.

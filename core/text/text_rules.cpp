@@ -89,4 +89,44 @@ std::string TerminalText(std::string_view t)
     return out;
 }
 
+std::string AttributeText(std::string_view t)
+{
+    std::string out;
+    out.reserve(t.size());
+    for (char c : t) {
+        switch (c) {
+        case '"':
+            out += "&quot;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string PlainText(std::string_view html)
+{
+    std::string out;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>' && inTag)
+            inTag = false;
+        else if (!inTag)
+            out += (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
+    }
+    const std::size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace musalbum

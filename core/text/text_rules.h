@@ -1,6 +1,6 @@
 // The byte rules of text the program writes and reads, each in one place:
 // UTF-8 sequences, cutting at a character boundary, digits, path splitting,
-// text for a terminal, percent-encoding.
+// text for a terminal, HTML text and attribute values, percent-encoding.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -48,6 +48,13 @@ inline std::string ForwardSlashes(std::string path)
 // t for a terminal: control characters (C0, DEL, C1) and bytes that are no
 // UTF-8 character become \xHH, so that a file name cannot drive the terminal.
 std::string TerminalText(std::string_view t);
+
+// HTML for a double-quoted attribute value on one line: '"', CR and LF become
+// character references; everything else, markup included, stays as it is.
+std::string AttributeText(std::string_view t);
+// The text a piece of HTML shows: tags left out, CR, LF and tabs made blanks,
+// blanks trimmed at both ends (for a <title> or an attribute).
+std::string PlainText(std::string_view html);
 
 // What each byte becomes under a percent-encoding rule: itself, or %XX.
 struct PercentByte {

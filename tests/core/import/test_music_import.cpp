@@ -16,6 +16,7 @@
 #include "core/album_file/album_file.h"
 #include "core/text/errors.h"
 #include "core/import/music_import.h"
+#include "core/import/tag_reader.h"
 #include "core/io/safe_file.h"
 #include "core/text/texts.h"
 #include "support/files.h"
@@ -404,6 +405,47 @@ TEST(MusicImport, LargePicturesComeOutWhole)
         EXPECT_TRUE(ReadBytes(large + cover) == picture) << cover;
     for (const TAlbum& album : s.Artists[0].Albums)
         EXPECT_GT(album.Songs[0].DurationMs, 0) << album.Name;
+}
+
+// A large file that holds no frame (a sparse 2 GiB .mp3 of zeros: TagLib
+// searches all of it) is given up once it has cost its budget, and skipped as
+// unreadable; every file of the fixture, the large pictures among them, is
+// read well within it.
+TEST(MusicImport, AFileIsGivenUpBeyondItsReadBudget)
+{
+    constexpr std::uint64_t Ends = 2 * 256 * 1024;
+    TempDir dir;
+    const std::string music = dir / "music";
+    fs::create_directories(music + "/Zeros");
+    fs::copy(Music + "/Mixed/old.mp3", music + "/Zeros/old.mp3");
+    const std::string zeros = music + "/Zeros/x.mp3";
+    WriteBytes(zeros, "");
+    fs::resize_file(zeros, std::uintmax_t(2) << 30);
+
+    TrackInfo info;
+    TagReadCost cost;
+    EXPECT_FALSE(ReadTrackTags(zeros, info, &cost));
+    EXPECT_TRUE(cost.overBudget);
+    EXPECT_LE(cost.bytes, Ends + TagReadBudget);
+
+    State s = Fresh(music);
+    ImportReport r;
+    ASSERT_TRUE(ImportMusic(s, music, music, {}, r));
+    EXPECT_EQ(Skipped(r),
+              (std::vector<std::pair<std::string, SkipReason>>{{"Zeros/x.mp3", SkipReason::Unreadable}}));
+    EXPECT_EQ(r.SongsAdded, 1);
+
+    std::uint64_t most = 0;
+    for (const std::string& root : {Music, std::string(MUSIC_FIXTURE_DIR) + "/large"})
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
+            if (!e.is_regular_file() || !IsMusicFileName(e.path().filename().string()))
+                continue;
+            TagReadCost c;
+            ReadTrackTags(e.path().string(), info, &c);
+            EXPECT_FALSE(c.overBudget) << e.path();
+            most = std::max(most, c.bytes);
+        }
+    EXPECT_LE(most, Ends + TagReadBudget / 2) << "a file of the fixture comes near the budget";
 }
 
 long g_countdown = 0;  // in a child: steps of the writer left before it is killed
