@@ -305,7 +305,9 @@ TEST(AlbumFileCommands, ASaveCutOffOffersTheEarlierVersion)
         const std::string name = S(dir.filePath("album.mal")), backup = name + "~";
         WriteBytes(name, c.file);
         WriteBytes(backup, whole);
-        ASSERT_EQ(::setxattr(backup.c_str(), "user.musalbum.backup-of", "album.mal", 9, 0), 0);
+        if (::setxattr(backup.c_str(), "user.musalbum.backup-of", "album.mal", 9, 0) != 0 && errno == ENOTSUP)
+            GTEST_SKIP() << "no extended attributes on this file system";
+        ASSERT_EQ(::getxattr(backup.c_str(), "user.musalbum.backup-of", nullptr, 0), 9);
         scope.dialogs.files = {Q(name)};
         scope.dialogs.noteChoices = {c.earlier};
         RunCommand(&w, [&] { w.Open1Click(); });

@@ -19,6 +19,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "core/album_file/album_file.h"
@@ -247,9 +248,12 @@ TEST(Kill, SharedFileWrittenInPlaceKeepsAWholeCopyUntilDone)
             ASSERT_EQ(::stat((album + "~").c_str(), &backup), 0);
             EXPECT_EQ(backup.st_gid, 4321u);
             EXPECT_EQ(backup.st_mode & 07777, 0660u);
-            // Found again as the program's own, by the tools and the window's Open.
-            EXPECT_EQ(InterruptedWriteBackup(album), album + "~");
-            if (cut == 1) {
+            // Found again as the program's own, by the tools and the window's Open (where
+            // the file system keeps extended attributes).
+            const bool marked = ::getxattr((album + "~").c_str(), "user.musalbum.backup-of", nullptr, 0) > 0 ||
+                                errno != ENOTSUP;
+            EXPECT_EQ(InterruptedWriteBackup(album), marked ? album + "~" : "");
+            if (cut == 1 && marked) {
                 const ToolRun r = RunBuildTool({album, dir / "index.htm"});
                 EXPECT_EQ(r.err.rfind("A save of shared.mal was cut off; the version from before it is in " +
                                           album + "~.\n",
