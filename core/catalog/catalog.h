@@ -55,6 +55,8 @@ struct SiteOptionValues {
     bool PlayerOnPages = false;      // an in-page player on every album page
     bool ExtendedPlaylists = false;  // .m3u8 playlists beside the .m3u ones
     bool ModernPages = false;        // pages for today's browsers (phones, keyboard, screen readers)
+    bool Downloads = false;          // a download link per song and a .zip per album
+    bool Feed = false;               // an Atom feed of the albums, written when SiteURL is set
     bool operator==(const SiteOptionValues&) const = default;
 };
 

@@ -33,10 +33,19 @@ inline constexpr SiteOption SiteOptions[] = {
      "страницы для современных браузеров (телефоны, клавиатура, экранные дикторы): on — да, off — нет; только "
      "для этой сборки",
      "pages for today's browsers (phones, keyboard, screen readers): on or off; for this build only"},
+    {"DOWN", &SiteOptionValues::Downloads, TextId::DownloadsOption, "Downloads1", "--downloads",
+     "ссылки для скачивания: у каждой композиции и архив .zip каждого альбома; on — есть, off — нет; только для "
+     "этой сборки",
+     "download links: one a song and a .zip of each album; on or off; for this build only"},
+    {"FEED", &SiteOptionValues::Feed, TextId::FeedOption, "Feed1", "--feed",
+     "лента альбомов (Atom, feed.xml) для программ чтения лент и подкастов, когда задан адрес сайта; on — есть, "
+     "off — нет; только для этой сборки",
+     "a feed of the albums (Atom, feed.xml) for feed and podcast readers, when a site URL is set; on or off; for "
+     "this build only"},
 };
 inline constexpr std::size_t SiteOptionCount = sizeof SiteOptions / sizeof SiteOptions[0];
 
 // Rows of the table by name, for the code that gives an option its behaviour.
-enum SiteOptionRow : std::size_t { PlayerRow, ExtendedPlaylistsRow, ModernPagesRow };
+enum SiteOptionRow : std::size_t { PlayerRow, ExtendedPlaylistsRow, ModernPagesRow, DownloadsRow, FeedRow };
 
 }  // namespace musalbum

@@ -174,6 +174,8 @@ const char* const Texts[TextCount][2] = {
                "A save of %1 was cut off; the version from before it is in %2."},
     /* 128 */ {"Открыть прежнюю версию", "Open the earlier version"},
     /* 129 */ {"%1 из %2 файлов, %3 в секунду, осталось %4", "%1 of %2 files, %3 a second, %4 left"},
+    /* 130 */ {"Ссылки для скачивания (композиции и .zip альбома)", "Downloads (songs and an album .zip)"},
+    /* 131 */ {"Лента альбомов (Atom), когда задан адрес сайта", "Album feed (Atom), when a site URL is set"},
 };
 
 std::string Text(TextId id, unsigned char lang)

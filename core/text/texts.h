@@ -148,10 +148,12 @@ enum class TextId : int {
     SaveCutOff = 127,           // %1: the album file's name, %2: the backup holding the earlier version
     OpenEarlierVersion = 128,
     ProgressFiles = 129,  // %1 done of %2 files, %3 a second, %4 (m:ss) left
+    DownloadsOption = 130,
+    FeedOption = 131,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 130;
+constexpr int TextCount = 132;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];
