@@ -10,6 +10,11 @@
 
 namespace musalbum {
 
+std::string AlbumFragment(std::size_t artist, std::size_t album)
+{
+    return "album-" + std::to_string(artist) + "-" + std::to_string(album);
+}
+
 std::string CoverThumbName(const std::string& cover, int width)
 {
     std::uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a: stable across builds and machines

@@ -2,6 +2,7 @@
 // pages and playlists: the pages that link them and the writer that makes
 // them take the names from here, so the two cannot drift apart.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@ namespace musalbum {
 
 // The feed (Feed option, written when SiteURL is set), in the album directory.
 inline constexpr const char* FeedFileName = "feed.xml";
+
+// The fragment that names an album in the index page's address and in the
+// feed ("album-A-B", A and B as in the album's page name tracksA_B.htm), so an
+// album can be shared by its address: INDEX#album-A-B opens it.
+std::string AlbumFragment(std::size_t artist, std::size_t album);
 
 // The widths, in pixels, of the cover thumbnails offered by srcset.
 inline constexpr int CoverThumbWidths[] = {300, 600};
