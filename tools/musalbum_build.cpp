@@ -19,6 +19,7 @@
 #include "core/text/errors.h"
 #include "core/cli/command_line.h"
 #include "core/cli/program_help.h"
+#include "core/cli/progress.h"
 #include "core/catalog/site_options.h"
 #include "core/text/text_rules.h"
 #include "core/text/texts.h"
@@ -55,10 +56,10 @@ void Note(const std::string& note)
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-int Fail(const std::string& message)
+int Fail(const std::string& message, const std::string& detail = {})
 {
     // The message may carry a file name: its control characters are shown, not obeyed.
-    std::string text = TerminalText(ErrorBoxText(message)) + "\n";
+    std::string text = TerminalText(ErrorLine(message, detail)) + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
     return 1;
 }
@@ -128,10 +129,14 @@ int main(int argc, char** argv)
             if (options[k])
                 s.*SiteOptions[k].field = *options[k];
         CheckWebAlbumPrecondition(s);
-        WriteWebAlbum(s, files[1]);
+        {
+            // Files written or found unchanged of all, on a terminal only.
+            TerminalProgress progress(stderr, lang);
+            WriteWebAlbum(s, files[1], [&](std::size_t done, std::size_t total) { progress.update(done, total); });
+        }
         Note(IndexPageOutsideNote(s, files[1]));
     } catch (const AppError& e) {
-        return Fail(e.what());
+        return Fail(e.what(), e.detail());
     } catch (const std::exception& e) {
         return Fail(e.what());
     }

@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         // As Save: an empty catalog is not written.
         if (s.ArtistCount <= 0) {
             printSummary();
-            throw AppError(s.T(TextId::NotEnoughData));
+            throw AppError(s.T(TextId::NotEnoughData), FaultDetail(folder, s.T(TextId::ReasonNoMusic)));
         }
         const std::string dropped = NewerSettingsDroppedNote(s);
         // What was added is told once it is saved, never before a Save that fails.
@@ -132,6 +132,9 @@ int main(int argc, char** argv)
         printSummary();
         if (!dropped.empty())
             PrintLine(stderr, dropped);
+    } catch (const AppError& e) {
+        PrintLine(stderr, ErrorLine(e.what(), e.detail()));
+        return 1;
     } catch (const std::exception& e) {
         PrintLine(stderr, ErrorBoxText(e.what()));
         return 1;

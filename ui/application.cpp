@@ -39,7 +39,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const AppError& e) {
-        ReportError(activeWindow(), e.what());
+        ReportError(activeWindow(), e.what(), e.detail());
     } catch (const std::bad_alloc&) {
         ReportError(activeWindow(), Text(TextId::OutOfMemoryCommand, SystemDialogsLanguage()));
     } catch (const std::exception& e) {

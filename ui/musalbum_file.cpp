@@ -184,7 +184,7 @@ bool TRiderAzovu::MayClose()
     try {
         Save1Click();
     } catch (const AppError& e) {
-        ReportError(this, e.what());
+        ReportError(this, e.what(), e.detail());
         return false;
     }
     return !HasUnsavedChanges();
@@ -197,7 +197,8 @@ void TRiderAzovu::Save1Click()
         state.AlbumFileKnown = true;
     }
     if (!state.AlbumFileKnown || state.ArtistCount <= 0)
-        throw AppError(state.T(TextId::NotEnoughData));
+        throw AppError(state.T(TextId::NotEnoughData),
+                       state.ArtistCount <= 0 ? state.T(TextId::ReasonNoArtist) : std::string());
     SetCaptionFromFile();
     const std::string dropped = NewerSettingsDroppedNote(state);
     SaveAlbumFile(state, state.AlbumFileName);
@@ -209,7 +210,7 @@ void TRiderAzovu::Save1Click()
 void TRiderAzovu::Saveas1Click()
 {
     if (state.ArtistCount <= 0)
-        throw AppError(state.T(TextId::NotEnoughData));
+        throw AppError(state.T(TextId::NotEnoughData), state.T(TextId::ReasonNoArtist));
     if (!SaveDialog1.Execute(this))
         return;
     state.AlbumFileName = WithAlbumExtension(S(SaveDialog1.FileName));

@@ -143,10 +143,11 @@ int ErrorBoxMinimumWidth(const QWidget* box, const QString& title)
     return metrics.horizontalAdvance(title) + 8 * metrics.height();
 }
 
-void QtSystemDialogs::showError(QWidget* parent, const QString& text)
+void QtSystemDialogs::showError(QWidget* parent, const QString& text, const QString& detail)
 {
     const QString title = "Rider azovu";
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box.setDetailedText(detail);
     // QMessageBox sizes itself from its text alone; a row of its grid holds it wider.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(ErrorBoxMinimumWidth(&box, title), 0, QSizePolicy::Minimum),
@@ -188,9 +189,9 @@ bool QtSystemDialogs::showNote(QWidget* parent, const QString& text, const QStri
     return other && box.clickedButton() == other;
 }
 
-void ReportError(QWidget* parent, const std::string& message)
+void ReportError(QWidget* parent, const std::string& message, const std::string& detail)
 {
-    SystemDialogs::instance().showError(parent, Q(ErrorBoxText(message)));
+    SystemDialogs::instance().showError(parent, Q(ErrorBoxText(message)), Q(detail));
 }
 
 void RunCommand(QWidget* parent, const std::function<void()>& command)
@@ -198,7 +199,7 @@ void RunCommand(QWidget* parent, const std::function<void()>& command)
     try {
         command();
     } catch (const AppError& e) {
-        ReportError(parent, e.what());
+        ReportError(parent, e.what(), e.detail());
     }
 }
 

@@ -57,7 +57,8 @@ public:
     // The Yes/No question (question icon, Yes default, Escape answers No).
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
     // The application's error box: title "Rider azovu", error icon, OK.
-    virtual void showError(QWidget* parent, const QString& text) = 0;
+    // detail: which file and why, shown as the box's detail text; empty for none.
+    virtual void showError(QWidget* parent, const QString& text, const QString& detail) = 0;
     // The question before closing with unsaved changes: Save, Discard or Cancel.
     enum class SaveAnswer { Save, Discard, Cancel };
     virtual SaveAnswer askSaveChanges(QWidget* parent, const QString& text) = 0;
@@ -76,7 +77,7 @@ public:
     bool chooseFont(QWidget* parent, QFont& font, QColor& color) override;
     bool chooseColor(QWidget* parent, QColor& color) override;
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
-    void showError(QWidget* parent, const QString& text) override;
+    void showError(QWidget* parent, const QString& text, const QString& detail) override;
     SaveAnswer askSaveChanges(QWidget* parent, const QString& text) override;
     bool showNote(QWidget* parent, const QString& text, const QString& otherChoice = {}) override;
 };
@@ -86,7 +87,7 @@ public:
 int ErrorBoxMinimumWidth(const QWidget* box, const QString& title);
 
 // Shows an error of the program in the error box, with the "." rule.
-void ReportError(QWidget* parent, const std::string& message);
+void ReportError(QWidget* parent, const std::string& message, const std::string& detail = {});
 
 // Runs a command as the event loop does: an AppError goes to the error box.
 void RunCommand(QWidget* parent, const std::function<void()>& command);

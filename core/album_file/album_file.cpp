@@ -15,6 +15,7 @@
 #include "core/album_file/album_fields.h"
 #include "core/album_file/heap.h"
 #include "core/io/paths.h"
+#include "core/io/fault_text.h"
 #include "core/io/safe_file.h"
 #include "core/catalog/site_options.h"
 #include "core/album_file/windows_album.h"
@@ -49,6 +50,7 @@ public:
 
     std::size_t remaining() const { return m_left; }
     bool readError() const { return m_readError; }
+    int readErrno() const { return m_errno; }
 
     bool i32(std::int32_t& v)
     {
@@ -130,8 +132,10 @@ private:
         if (m_fd < 0)
             return false;
         ssize_t n = ReadSome(m_fd, m_buffer.data(), std::min(m_buffer.size(), m_left));
-        if (n < 0)
+        if (n < 0) {
             m_readError = true;
+            m_errno = errno;
+        }
         if (n <= 0)
             return false;  // an error, or the file shrank since it was opened
         m_data = m_buffer.data();
@@ -147,6 +151,7 @@ private:
     int m_fd = -1;
     std::vector<char> m_buffer;
     bool m_readError = false;
+    int m_errno = 0;
 };
 
 // Fills the contents field by field.
@@ -595,18 +600,43 @@ AlbumFileStatus ParseAlbumFile(std::string_view bytes, AlbumFileContents& out)
     return Parse(r, out);
 }
 
-AlbumFileStatus ReadAlbumFile(const std::string& path, AlbumFileContents& out)
+AlbumFileStatus ReadAlbumFile(const std::string& path, AlbumFileContents& out, int* error)
 {
+    int ignored = 0;
+    int& err = error ? *error : ignored;
     // A named pipe or a device under the name is refused, never waited on.
+    errno = 0;
     Fd fd = OpenRegularFile(path);
     struct stat st {};
-    if (!fd.ok() || ::fstat(fd.get(), &st) != 0)
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
+        err = errno;
         return AlbumFileStatus::CannotOpen;
+    }
     Reader r(fd.get(), static_cast<std::size_t>(st.st_size));
     // The catalog takes about twice the file in memory.
     HeapReserve reserve(2 * static_cast<std::size_t>(st.st_size));
     AlbumFileStatus status = Parse(r, out);
+    err = r.readErrno();
     return r.readError() ? AlbumFileStatus::CannotOpen : status;
+}
+
+std::string OpenFailureDetail(const std::string& path, AlbumFileStatus status, std::int32_t version, int err,
+                              unsigned char lang)
+{
+    switch (status) {
+    case AlbumFileStatus::CannotOpen:
+        return ReadFailureDetail(path, err, lang);
+    case AlbumFileStatus::Damaged:
+        return FaultDetail(path, Text(TextId::ReasonDamaged, lang));
+    case AlbumFileStatus::BadVersion:
+        // A later version of the program counts on from 1; anything else was never an album file.
+        if (version > 1 && version < 256)
+            return FaultDetail(path, TextWith(Text(TextId::ReasonVersion, lang), {std::to_string(version)}));
+        return FaultDetail(path, Text(TextId::ReasonNotAlbumFile, lang));
+    case AlbumFileStatus::Ok:
+        break;
+    }
+    return {};
 }
 
 AlbumDirOutcome ApplyAlbumFile(State& s, AlbumFileContents&& c, const std::string& relativeBase)
@@ -652,16 +682,19 @@ AlbumDirOutcome OpenAlbumFile(State& s, const std::string& path, const std::func
                               const std::string& relativeBase, CodePage codePage)
 {
     AlbumFileContents c;
-    switch (ReadAlbumFile(path, c)) {
+    int err = 0;
+    const AlbumFileStatus read = ReadAlbumFile(path, c, &err);
+    switch (read) {
     case AlbumFileStatus::CannotOpen:
     case AlbumFileStatus::Damaged:
-        throw AppError(s.T(TextId::FileError));
+        throw AppError(s.T(TextId::FileError), OpenFailureDetail(path, read, c.FileVersion, err, s.LangIndex));
     case AlbumFileStatus::BadVersion:
         s.AlbumFileName = path;
         s.FileVersion = c.FileVersion;
         if (nameTaken)
             nameTaken();
-        throw AppError(s.T(TextId::InvalidFileVersion));
+        throw AppError(s.T(TextId::InvalidFileVersion),
+                       OpenFailureDetail(path, read, c.FileVersion, err, s.LangIndex));
     case AlbumFileStatus::Ok:
         break;
     }
@@ -697,9 +730,11 @@ void SaveAlbumFile(State& s, const std::string& path)
 {
     WriteStatus status = WriteStatus::CannotCreate;
     std::string link;
-    if (!ReplaceFileSafely(path, AlbumFileImage(s), &status, &link))
-        throw AppError(status == WriteStatus::ForeignLink ? TextWith(s.T(TextId::ForeignLink), {link})
-                                                          : s.T(TextId::FileError));
+    if (!ReplaceFileSafely(path, AlbumFileImage(s), &status, &link)) {
+        if (status == WriteStatus::ForeignLink)
+            throw AppError(TextWith(s.T(TextId::ForeignLink), {link}));
+        throw AppError(s.T(TextId::FileError), WriteFailureDetail(path, status, LastWriteFault(), s.LangIndex));
+    }
     s.FileVersion = AlbumFileVersion;
     s.SettingsDamaged = false;
     if (DropsNewerSettings(s))

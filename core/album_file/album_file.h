@@ -34,7 +34,12 @@ std::string SettingsBlockImage(const State& s);
 AlbumFileStatus ParseAlbumFile(std::string_view bytes, AlbumFileContents& out);
 
 // Reads and checks the file at path.
-AlbumFileStatus ReadAlbumFile(const std::string& path, AlbumFileContents& out);
+// err (when given) gets the system's error number of a CannotOpen, 0 when the
+// name holds a folder, a device or a pipe.
+AlbumFileStatus ReadAlbumFile(const std::string& path, AlbumFileContents& out, int* err = nullptr);
+// "PATH: reason" for an album file Open refused with status (FileVersion version, errno err).
+std::string OpenFailureDetail(const std::string& path, AlbumFileStatus status, std::int32_t version, int err,
+                              unsigned char lang);
 
 // What Open made of the stored album directory.
 enum class AlbumDirOutcome {

@@ -182,8 +182,12 @@ bool ImportMusic(State& s, const std::string& albumFolder, const std::string& im
             throw AppError(s.T(TextId::PlaceInsideAlbum) + " " + s.AlbumDir);
         start = std::move(*below);
     }
-    if (!walk.walk(start))
-        throw AppError(s.T(TextId::CantOpenDirectory) + importFolder);
+    errno = 0;
+    if (!walk.walk(start)) {
+        const int err = errno;
+        throw AppError(s.T(TextId::CantOpenDirectory) + importFolder,
+                       err != 0 ? SystemReason(err, s.LangIndex) : std::string());
+    }
     std::sort(walk.music.begin(), walk.music.end(), PathLess);
 
     report = ImportReport{};

@@ -91,8 +91,12 @@ Fd OpenRegularFile(const std::string& path)
 {
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
-    if (fd.ok() && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)))
+    if (fd.ok() && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) {
+        // Told apart for the user: a folder has a word of the system's, a device or pipe none.
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : 0;
         fd.reset();
+        errno = err;
+    }
     return fd;
 }
 

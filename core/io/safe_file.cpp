@@ -27,6 +27,34 @@ namespace musalbum {
 
 namespace {
 
+thread_local WriteFault t_fault;
+
+// Starts a write whose failure is to be told: no cause yet, no stale errno.
+void BeginFault()
+{
+    t_fault = {};
+    errno = 0;
+}
+
+// A failure a rule of the writer's own found, not the system.
+WriteStatus Fault(WriteStatus status, WriteCause cause)
+{
+    t_fault = {cause, 0};
+    return status;
+}
+
+// Ends a write: a failure no rule explained is the system's, by the errno of the
+// call that failed (a call that succeeds leaves errno alone).
+WriteStatus EndFault(WriteStatus status)
+{
+    const bool failed = status != WriteStatus::Written && status != WriteStatus::Unchanged;
+    if (!failed)
+        t_fault = {};
+    else if (t_fault.cause == WriteCause::None && errno != 0)
+        t_fault = {WriteCause::System, errno};
+    return status;
+}
+
 std::atomic<WriteStepHook> g_hook{nullptr};
 std::atomic<bool> g_namedTemporaries{false};  // tests: as where O_TMPFILE is refused
 std::atomic<unsigned> g_tempCounter{0};
@@ -252,11 +280,17 @@ class Writer {
 public:
     Writer(const WriteOptions& o) : m_options(o), m_user(User::Current()) {}
     WriteStatus write(int dirfd, std::string name, std::string_view bytes, Presence presence,
-                      std::string* refused) const;
+                      std::string* refused) const
+    {
+        BeginFault();
+        return EndFault(attempt(dirfd, std::move(name), bytes, presence, refused));
+    }
     const WriteOptions& options() const { return m_options; }
     const User& user() const { return m_user; }
 
 private:
+    WriteStatus attempt(int dirfd, std::string name, std::string_view bytes, Presence presence,
+                        std::string* refused) const;
     WriteStatus existing(int dirfd, const std::string& name, Fd file, std::string_view bytes,
                          const Owner& owner) const;
     WriteStatus create(int dirfd, const std::string& name, std::string_view bytes, mode_t mode, bool& exists) const;
@@ -377,8 +411,8 @@ std::string FolderText(const std::string& path)
     return p == std::string::npos ? std::string() : p == 0 ? std::string("/") : path.substr(0, p);
 }
 
-WriteStatus Writer::write(int dirfd, std::string name, std::string_view bytes, Presence presence,
-                          std::string* refused) const
+WriteStatus Writer::attempt(int dirfd, std::string name, std::string_view bytes, Presence presence,
+                            std::string* refused) const
 {
     Fd linkFolder;
     std::string shown = name;  // the name as reached from the first folder
@@ -624,6 +658,8 @@ bool MakeBackup(int dirfd, const std::string& name, std::string_view old, const 
             return true;
         }
         ok = errno == EEXIST;
+        if (ok && k + 1 == BackupChoices)
+            Fault(WriteStatus::CannotCreate, WriteCause::NoFreeBackupName);
     }
     Discard(dirfd, f);
     return false;
@@ -658,7 +694,12 @@ WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const
     Fd out(::openat(dirfd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat now {};
     if (!out.ok() || ::fstat(out.get(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        const int err = errno;
+        const bool replaced = out.ok() || err == ENOENT;
         DropBackup(dirfd, backup);
+        if (replaced)
+            return Fault(WriteStatus::CannotCreate, WriteCause::ReplacedMeanwhile);
+        errno = err;
         return WriteStatus::CannotCreate;
     }
     bool ok = WriteFull(out.get(), bytes, 0, Step);
@@ -682,6 +723,11 @@ WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const
 }
 
 }  // namespace
+
+WriteFault LastWriteFault()
+{
+    return t_fault;
+}
 
 void SplitPath(const std::string& path, std::string& folder, std::string& name)
 {
@@ -732,6 +778,13 @@ WriteStatus WriteFile(const std::string& path, std::string_view bytes, const Wri
 }
 
 Folder::Folder(const std::string& path)
+{
+    BeginFault();
+    open(path);
+    EndFault(m_fd.ok() ? WriteStatus::Written : m_status);
+}
+
+void Folder::open(const std::string& path)
 {
     if (path.empty())
         return;

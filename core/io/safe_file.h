@@ -28,6 +28,19 @@ enum class WriteStatus {
     ForeignLink,   // a link another user planted, or leading to what is not its owner's: not followed
 };
 
+// Why this thread's last write (or Folder) that failed did.
+enum class WriteCause {
+    None,               // no reason known beyond the status
+    System,             // a call failed: error holds its errno
+    NoFreeBackupName,   // a write in place found every backup name taken
+    ReplacedMeanwhile,  // the file was replaced or removed by another program while being written
+};
+struct WriteFault {
+    WriteCause cause = WriteCause::None;
+    int error = 0;
+};
+WriteFault LastWriteFault();
+
 struct WriteOptions {
     bool durable = false;               // flushed to disk before and after it takes its name
     FileId protect;                     // never written over (refused with Protected)
@@ -89,6 +102,7 @@ public:
     const std::string& link() const { return m_link; }
 
 private:
+    void open(const std::string& path);
     Fd m_fd;
     WriteStatus m_status = WriteStatus::CannotCreate;
     std::string m_link;

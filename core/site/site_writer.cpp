@@ -25,20 +25,22 @@
 #include "core/site/page_set.h"
 #include "core/site/site_pages.h"
 #include "core/text/texts.h"
+#include "core/io/fault_text.h"
 #include "core/io/unchanged_finder.h"
 
 namespace musalbum {
 
 namespace {
 
-[[noreturn]] void StreamWriteError() { throw AppError("Stream write error"); }
-
-// A file that could not be written, as the file services say it.
-[[noreturn]] void RaiseWriteError(WriteStatus status, const std::string& path, const State* s)
+// A file that could not be written, as the file services say it, with the
+// cause the writer recorded (fault) as the detail.
+[[noreturn]] void RaiseWriteError(WriteStatus status, const std::string& path, const State* s,
+                                  const WriteFault& fault = {})
 {
+    const unsigned char lang = s ? s->LangIndex : LangEnglish;
     switch (status) {
     case WriteStatus::WriteFailed:
-        StreamWriteError();
+        throw AppError("Stream write error", WriteFailureDetail(path, status, fault, lang));
     case WriteStatus::Protected:
         throw AppError(
             (s ? s->T(TextId::AlbumFileOverwritten) : Text(TextId::AlbumFileOverwritten, LangEnglish)) + " " +
@@ -47,7 +49,7 @@ namespace {
         throw AppError(
             TextWith(s ? s->T(TextId::ForeignLink) : Text(TextId::ForeignLink, LangEnglish), {path}));
     default:
-        throw AppError("Cannot create file " + path);
+        throw AppError("Cannot create file " + path, WriteFailureReason(path, status, fault, lang));
     }
 }
 
@@ -104,8 +106,11 @@ std::string_view PlayerScript(const SiteBuild&, const SiteFile&, std::string&)
 
 void CheckWebAlbumPrecondition(const State& s)
 {
-    if (!s.AlbumDirSet || s.ArtistCount <= 0)
-        throw AppError(s.T(TextId::NotEnoughData));
+    if (!s.AlbumDirSet)
+        throw AppError(s.T(TextId::NotEnoughData), s.AlbumDir.empty() ? s.T(TextId::ReasonNoAlbumDir)
+                                                                        : FaultDetail(s.AlbumDir, s.T(TextId::ReasonNoAlbumDir)));
+    if (s.ArtistCount <= 0)
+        throw AppError(s.T(TextId::NotEnoughData), s.T(TextId::ReasonNoArtist));
 }
 
 std::vector<SiteFile> SiteFileList(const State& s, const std::string& indexName)
@@ -156,6 +161,7 @@ public:
         SplitPath(m_indexPath, indexFolder, m_indexName);
         m_build.indexName = m_indexName;
         m_indexFolder = std::make_unique<Folder>(indexFolder);
+        m_indexFolderFault = LastWriteFault();
         m_files = SiteFileList(s, m_indexName);
         m_presence.assign(m_files.size(), Presence::Unknown);
         if (!s.AlbumFileName.empty())
@@ -171,6 +177,7 @@ public:
     void prepare()
     {
         m_site = std::make_unique<Folder>(m_folderPath);
+        m_siteFault = LastWriteFault();
         for (const Folder* f : {m_indexFolder.get(), m_site.get()})
             if (f->status() == WriteStatus::ForeignLink)
                 RaiseWriteError(WriteStatus::ForeignLink, f->link(), &m_state);
@@ -257,6 +264,15 @@ public:
         return m_writer->write(f.folder, f.name, f.data, f.presence, &link);
     }
 
+    // Why the write of f that just failed in this thread did: its folder's
+    // cause when the folder never opened.
+    WriteFault faultOf(const Built& f, std::size_t i) const
+    {
+        if (f.folder >= 0)
+            return LastWriteFault();
+        return i == 0 ? m_indexFolderFault : m_siteFault;
+    }
+
     const FileWriter& writer() const { return *m_writer; }
 
     std::string path(std::size_t i) const
@@ -279,6 +295,7 @@ private:
     const State& m_state;
     std::string m_indexPath, m_indexName, m_folderPath;
     std::unique_ptr<Folder> m_indexFolder, m_site;
+    WriteFault m_indexFolderFault, m_siteFault;  // why a folder did not open
     SiteBuild m_build;
     std::vector<SiteFile> m_files;
     std::vector<Presence> m_presence;
@@ -290,7 +307,7 @@ private:
 
 void SetWebAlbumThreads(unsigned threads) { g_threads.store(threads); }
 
-void WriteWebAlbum(State& s, const std::string& indexPath)
+void WriteWebAlbum(State& s, const std::string& indexPath, const WriteProgress& progress)
 {
     CheckWebAlbumPrecondition(s);
     SiteWriter site(s, indexPath);
@@ -300,7 +317,8 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
     std::string link;
     WriteStatus status = site.write(index, link);
     if (!Done(status))
-        RaiseWriteError(status, status == WriteStatus::ForeignLink ? site.linkPath(0, link) : indexPath, &s);
+        RaiseWriteError(status, status == WriteStatus::ForeignLink ? site.linkPath(0, link) : indexPath, &s,
+                        site.faultOf(index, 0));
     s.IndexPage = indexPath;
 
     // The rest is spread over a few threads, each taking the next few files in
@@ -308,17 +326,31 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
     // others. The failure reported is the first in that order: every file before
     // it is whole, and a file after it is either untouched or written whole.
     const std::size_t count = site.count();
+    std::mutex progressLock;
+    std::size_t done = 1;
+    auto tell = [&](std::size_t n) {
+        if (!progress || n == 0)
+            return;
+        std::lock_guard<std::mutex> hold(progressLock);
+        done += n;
+        progress(done, count);
+    };
+    if (progress)
+        progress(done, count);
     constexpr std::size_t Batch = UnchangedFinder::Batch;
     std::atomic<std::size_t> firstFailure{count};
     std::mutex failureLock;
     WriteStatus failure = WriteStatus::Written;
+    WriteFault failureFault;
     std::string failureLink;
     std::exception_ptr error;
-    auto fail = [&](std::size_t i, WriteStatus st, std::exception_ptr e, const std::string& link = {}) {
+    auto fail = [&](std::size_t i, WriteStatus st, std::exception_ptr e, const std::string& link = {},
+                    const WriteFault& fault = {}) {
         std::lock_guard<std::mutex> hold(failureLock);
         if (i < firstFailure.load()) {
             firstFailure = i;
             failure = st;
+            failureFault = fault;
             failureLink = link;
             error = e;
         }
@@ -374,8 +406,9 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
                 e = std::current_exception();
             }
             if (e || !Done(st))
-                fail(i, st, e, link);
+                fail(i, st, e, link, site.faultOf(w.files[k], i));
         }
+        tell(n);
         return firstFailure.load() == count;
     };
     PoolOptions pool;
@@ -391,7 +424,7 @@ void WriteWebAlbum(State& s, const std::string& indexPath)
         RaiseWriteError(failure,
                         failure == WriteStatus::ForeignLink ? site.linkPath(firstFailure.load(), failureLink)
                                                             : site.path(firstFailure.load()),
-                        &s);
+                        &s, failureFault);
 }
 
 }  // namespace musalbum

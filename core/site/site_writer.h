@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,10 @@ std::vector<SiteFile> SiteFileList(const State& s, const std::string& indexName)
 // in writing order, every file before it is whole, and none after it is left
 // part written. Refused before anything is written (AlbumFileOverwritten) when
 // a file would be the album file s.AlbumFileName itself.
-void WriteWebAlbum(State& s, const std::string& indexPath);
+// progress (when given) hears files done of total as they are written or found
+// unchanged, from one thread at a time.
+using WriteProgress = std::function<void(std::size_t done, std::size_t total)>;
+void WriteWebAlbum(State& s, const std::string& indexPath, const WriteProgress& progress = {});
 // For benchmarks and tests: how many threads write the site (0: as many as
 // cores, at least 2, for a site of 256 files or more; else 1).
 void SetWebAlbumThreads(unsigned threads);

@@ -176,6 +176,17 @@ const char* const Texts[TextCount][2] = {
     /* 129 */ {"%1 из %2 файлов, %3 в секунду, осталось %4", "%1 of %2 files, %3 a second, %4 left"},
     /* 130 */ {"Ссылки для скачивания (композиции и .zip альбома)", "Downloads (songs and an album .zip)"},
     /* 131 */ {"Лента альбомов (Atom), когда задан адрес сайта", "Album feed (Atom), when a site URL is set"},
+    /* 132 */ {"это не обычный файл (папка или устройство)", "not a regular file (a folder or a device)"},
+    /* 133 */ {"все имена для резервной копии заняты", "every name for a backup copy is taken"},
+    /* 134 */ {"другая программа заменила или удалила файл во время записи",
+               "another program replaced or removed the file while it was being written"},
+    /* 135 */ {"это не файл альбома", "not an album file"},
+    /* 136 */ {"файл повреждён или обрывается", "the file is damaged or cut short"},
+    /* 137 */ {"путь к альбому не задан или не найден", "no album directory is set, or it is not found"},
+    /* 138 */ {"в каталоге нет ни одного исполнителя", "the catalog holds no artist"},
+    /* 139 */ {"в папке не найдено ни одного музыкального файла", "no music file was found in the folder"},
+    /* 140 */ {"запись туда запрещена правилами программы", "the program's rules do not let it write there"},
+    /* 141 */ {"версия %1, эта программа читает версию 1", "version %1; this program reads version 1"},
 };
 
 std::string Text(TextId id, unsigned char lang)

@@ -150,10 +150,23 @@ enum class TextId : int {
     ProgressFiles = 129,  // %1 done of %2 files, %3 a second, %4 (m:ss) left
     DownloadsOption = 130,
     FeedOption = 131,
+    // Why a file could not be read or written, after its path (the system's own
+    // reasons come from the C library).
+    ReasonNotRegularFile = 132,
+    ReasonNoBackupName = 133,
+    ReasonReplacedMeanwhile = 134,
+    ReasonNotAlbumFile = 135,
+    ReasonDamaged = 136,
+    // Which data Create web-album or Save is missing.
+    ReasonNoAlbumDir = 137,
+    ReasonNoArtist = 138,
+    ReasonNoMusic = 139,
+    ReasonRefused = 140,
+    ReasonVersion = 141,  // %1: the version an album file names
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 132;
+constexpr int TextCount = 142;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

@@ -5,9 +5,10 @@
 #   desktop_test.sh validate PREFIX           the validators and the entry's cross-references
 #   desktop_test.sh mime PREFIX FILE TYPE     FILE is of TYPE with PREFIX's MIME package, not without
 #   desktop_test.sh program PREFIX            the installed programs start and take arguments
-#   desktop_test.sh package BUILD DIR LIST    a .deb built in DIR holds every file of LIST
-#   desktop_test.sh lintian DIR SOURCE        Debian's checker finds no error or warning in DIR's .deb
+#   desktop_test.sh package BUILD DIR LIST    the two .debs built in DIR hold every file of LIST
+#   desktop_test.sh lintian DIR SOURCE        Debian's checker finds no error or warning in DIR's .debs
 #   desktop_test.sh manual DIR BUILD          each manual page renders and says what --help says
+#   desktop_test.sh dpkg DIR                  as root: both packages install, work and remove cleanly
 set -eu
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -129,23 +130,31 @@ package)
   rm -rf "$dir"
   mkdir -p "$dir"
   cpack -G DEB --config "$build/CPackConfig.cmake" -B "$dir" >/dev/null
-  deb=$(ls "$dir"/*.deb)
-  [ "$(dpkg-deb -f "$deb" Package)" = musalbum ] || fail "package name"
-  depends=$(dpkg-deb -f "$deb" Depends)
-  for lib in libqt6widgets6 libqt6webenginewidgets6 libc6; do
-    echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
+  [ "$(ls "$dir"/*.deb | wc -l)" = 2 ] || fail "not two packages: $(ls "$dir")"
+  tools=$(ls "$dir"/musalbum-tools_*.deb) window=$(ls "$dir"/musalbum_*.deb)
+  [ "$(dpkg-deb -f "$tools" Package)" = musalbum-tools ] || fail "package name of $tools"
+  [ "$(dpkg-deb -f "$window" Package)" = musalbum ] || fail "package name of $window"
+  version=$(dpkg-deb -f "$window" Version)
+  depends=$(dpkg-deb -f "$window" Depends)
+  for lib in "musalbum-tools (= $version)" libqt6widgets6 libqt6webenginewidgets6 libc6; do
+    echo "$depends" | grep -qF "$lib" || fail "musalbum's Depends lacks $lib: $depends"
   done
-  dpkg-deb -x "$deb" "$dir/root"
+  # The tools stand without Qt's windows and its browser engine.
+  depends=$(dpkg-deb -f "$tools" Depends)
+  echo "$depends" | grep -q libc6 || fail "musalbum-tools' Depends lacks libc6: $depends"
+  ! echo "$depends" | grep -qi 'qt6' || fail "musalbum-tools depends on Qt: $depends"
+  ! dpkg-deb -c "$tools" | grep -q 'usr/bin/musalbum$' || fail "the window is in musalbum-tools"
+  dpkg-deb -x "$tools" "$dir/root"
+  dpkg-deb -x "$window" "$dir/root"
   check_files "$dir/root/usr" "$list"
   [ -z "$(cd "$dir/root" && find . -type f ! -path './usr/*')" ] || fail "files outside /usr"
   ;;
 lintian)
   dir=$2 source=$3
-  deb=$(ls "$dir"/*.deb)
   # Every override has its reason: a comment line right above it.
   awk '/^#/ { reason = 1; next } /^[^#[:space:]]/ { if (!reason) { print; bad = 1 } reason = 0 }
        END { exit bad }' "$source/packaging/lintian-overrides" || fail "an override without its reason"
-  lintian --pedantic -I --tag-display-limit 0 --allow-root --fail-on none "$deb" > "$dir/lintian.txt" ||
+  lintian --pedantic -I --tag-display-limit 0 --allow-root --fail-on none "$dir"/*.deb > "$dir/lintian.txt" ||
     fail "lintian did not run"
   cat "$dir/lintian.txt"
   ! grep -E '^(E|W): ' "$dir/lintian.txt" || fail "lintian reports errors or warnings"
@@ -153,12 +162,16 @@ lintian)
   ! grep -E '^I: .*(hardening-no-|binary-has-unneeded-section|unused-override|mismatched-override)' \
     "$dir/lintian.txt" || fail "lintian notes missing hardening or stripping, or a stale override"
   # The changelog's newest entry is the package's version, and the metainfo's newest release.
+  deb=$(ls "$dir"/musalbum_*.deb)
   version=$(dpkg-deb -f "$deb" Version)
   top=$(sed -n '1s/^musalbum (\([^)]*\)).*/\1/p' "$source/packaging/changelog")
   [ "$top" = "$version" ] || fail "the changelog's newest entry is $top, the package's $version"
   dpkg-deb -x "$deb" "$dir/lintian-root"
-  zcat "$dir/lintian-root/usr/share/doc/musalbum/changelog.gz" | cmp - "$source/packaging/changelog" ||
-    fail "packaged changelog"
+  dpkg-deb -x "$(ls "$dir"/musalbum-tools_*.deb)" "$dir/lintian-root"
+  for package in musalbum musalbum-tools; do
+    zcat "$dir/lintian-root/usr/share/doc/$package/changelog.gz" | cmp - "$source/packaging/changelog" ||
+      fail "packaged changelog of $package"
+  done
   grep -q "<release version=\"$version\"" "$dir"/lintian-root/usr/share/metainfo/*.metainfo.xml ||
     fail "no release $version in the metainfo"
   ;;
@@ -166,8 +179,8 @@ manual)
   dir=$2 build=$3
   root=$dir/manual-root
   rm -rf "$root"
-  dpkg-deb -x "$(ls "$dir"/*.deb)" "$root"
-  version=$(dpkg-deb -f "$(ls "$dir"/*.deb)" Version)
+  for deb in "$dir"/*.deb; do dpkg-deb -x "$deb" "$root"; done
+  version=$(dpkg-deb -f "$(ls "$dir"/musalbum_*.deb)" Version)
   for program in "$root"/usr/bin/*; do
     name=$(basename "$program")
     tool=$build/$name
@@ -192,6 +205,27 @@ manual)
       [ -z "$missing" ] || fail "$page lacks words of $name --help: $missing"
     done
   done
+  ;;
+dpkg)
+  dir=$2
+  [ "$(id -u)" = 0 ] || { echo "not root: the packages are not installed here"; exit 77; }
+  # A machine that has the program installed keeps it: nothing of its own is touched.
+  for package in musalbum musalbum-tools; do
+    ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q installed ||
+      { echo "$package is installed on this machine"; exit 77; }
+  done
+  # As the README says: apt-get with the two files (every dependency is here already: nothing is fetched).
+  apt-get install -y -q "$dir"/musalbum-tools_*.deb > "$dir/dpkg.txt" 2>&1 ||
+    { cat "$dir/dpkg.txt"; fail "musalbum-tools did not install"; }
+  /usr/bin/musalbum-build --version | grep -q '^musalbum-build ' || fail "the installed musalbum-build"
+  apt-get install -y -q "$dir"/musalbum_*.deb >> "$dir/dpkg.txt" 2>&1 ||
+    { cat "$dir/dpkg.txt"; dpkg -r musalbum-tools; fail "musalbum did not install"; }
+  env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/musalbum --version | grep -q '^musalbum ' || fail "the installed musalbum"
+  files=$(dpkg -L musalbum musalbum-tools | while IFS= read -r f; do [ -f "$f" ] && echo "$f"; done)
+  # The window needs the tools: they cannot go while it stays.
+  ! dpkg -r musalbum-tools >> "$dir/dpkg.txt" 2>&1 || fail "musalbum-tools removed under musalbum"
+  apt-get remove -y -q musalbum musalbum-tools >> "$dir/dpkg.txt" 2>&1 || { cat "$dir/dpkg.txt"; fail "removal"; }
+  for f in $files; do [ ! -e "$f" ] || fail "left after removal: $f"; done
   ;;
 *)
   fail "unknown check $1"

@@ -73,6 +73,12 @@ FileSizeLimit::~FileSizeLimit()
 ToolRun RunBuildTool(const std::vector<std::string>& args, const std::map<std::string, std::string>& locale,
                      const std::filesystem::path& cwd)
 {
+    return RunProgram(MUSALBUM_BUILD_TOOL, args, locale, cwd);
+}
+
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& locale, const std::filesystem::path& cwd)
+{
     TempDir io;
     const std::string outPath = io / "out", errPath = io / "err";
     std::fflush(nullptr);
@@ -88,11 +94,11 @@ ToolRun RunBuildTool(const std::vector<std::string>& args, const std::map<std::s
             ::unsetenv(var);
         for (const auto& [k, v] : locale)
             ::setenv(k.c_str(), v.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(MUSALBUM_BUILD_TOOL)};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(MUSALBUM_BUILD_TOOL, argv.data());
+        ::execvp(program.c_str(), argv.data());
         ::_exit(127);
     }
     ToolRun r;

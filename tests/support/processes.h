@@ -50,5 +50,8 @@ struct ToolRun {
 // them unset), in folder cwd when one is given.
 ToolRun RunBuildTool(const std::vector<std::string>& args, const std::map<std::string, std::string>& locale = {},
                      const std::filesystem::path& cwd = {});
+// The same for any program (looked up in PATH when its name has no slash).
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& locale = {}, const std::filesystem::path& cwd = {});
 
 }  // namespace musalbum::test

@@ -46,7 +46,11 @@ bool ScriptedDialogs::askYesNo(QWidget*, const QString& title, const QString& te
     return a;
 }
 
-void ScriptedDialogs::showError(QWidget*, const QString& text) { errors << text; }
+void ScriptedDialogs::showError(QWidget*, const QString& text, const QString& detail)
+{
+    errors << text;
+    errorDetails << detail;
+}
 
 SystemDialogs::SaveAnswer ScriptedDialogs::askSaveChanges(QWidget*, const QString& text)
 {

@@ -29,13 +29,14 @@ public:
     std::vector<TFileDialog> fileDialogs;
     QStringList questions;
     QStringList errors;
+    QStringList errorDetails;  // one an error, empty when it had none
     QStringList notes;  // text, then "|" and the other button's text when there is one
 
     QString chooseFile(QWidget* parent, const TFileDialog& dialog) override;
     bool chooseFont(QWidget* parent, QFont& font, QColor& color) override;
     bool chooseColor(QWidget* parent, QColor& color) override;
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
-    void showError(QWidget* parent, const QString& text) override;
+    void showError(QWidget* parent, const QString& text, const QString& detail) override;
     SaveAnswer askSaveChanges(QWidget* parent, const QString& text) override;
     bool showNote(QWidget* parent, const QString& text, const QString& otherChoice = {}) override;
 };

@@ -6,9 +6,12 @@
 
 #include <filesystem>
 #include <iterator>
+#include <cerrno>
 #include <map>
+#include <optional>
 
 #include "core/album_file/album_file.h"
+#include "core/text/errors.h"
 #include "core/text/texts.h"
 
 using namespace musalbum;
@@ -34,11 +37,9 @@ std::string WriteAlbum(const TempDir& where, const std::string& albumDir, bool w
     return path;
 }
 
-std::string Line(TextId text, unsigned char lang) { return Text(text, lang) + "\n"; }
-
 }  // namespace
 
-TEST(BuildTool, BadInputFailsWithTheProgramsOwnText)
+TEST(BuildTool, ErrorsSayTheProgramsTextThenWhichFileAndWhy)
 {
     TempDir dir;
     std::string good = WriteAlbum(dir, dir.path.string());
@@ -50,24 +51,34 @@ TEST(BuildTool, BadInputFailsWithTheProgramsOwnText)
     }
     std::string damaged = dir / "cut.mal";
     WriteBytes(damaged, ReadBytes(good).substr(0, 100));
+    std::string music = dir / "song.mp3";
+    WriteBytes(music, std::string("ID3\x04\x00\x00\x00\x00\x00\x10", 10) + std::string(64, '\xff'));
     TempDir other;
     std::string noArtists = WriteAlbum(other, other.path.string(), false);
     TempDir third;
     std::string goneDir = WriteAlbum(third, "/no/such/album/dir");
     std::string index = dir / "index.htm";
+    const std::string nope = dir / "nope";
 
     struct Case {
         const char* what;
         std::vector<std::string> args;
         TextId text;
+        std::string path;                        // the file the detail names, empty for none
+        int err;                                 // the system's reason, or 0 for own
+        std::optional<TextId> reason = {};        // the program's own reason
     };
     const Case cases[] = {
-        {"missing file", {dir / "missing.mal", index}, TextId::FileError},
-        {"damaged file", {damaged, index}, TextId::FileError},
-        {"wrong version", {version2, index}, TextId::InvalidFileVersion},
-        {"album directory given does not exist", {good, index, "--album-dir", dir / "nope"}, TextId::NotEnoughData},
-        {"stored album directory does not exist", {goneDir, index}, TextId::NotEnoughData},
-        {"no artists", {noArtists, index}, TextId::NotEnoughData},
+        {"missing file", {dir / "missing.mal", index}, TextId::FileError, dir / "missing.mal", ENOENT},
+        {"a folder", {dir.path.string(), index}, TextId::FileError, dir.path.string(), EISDIR},
+        {"a device", {"/dev/zero", index}, TextId::FileError, "/dev/zero", 0, TextId::ReasonNotRegularFile},
+        {"damaged file", {damaged, index}, TextId::FileError, damaged, 0, TextId::ReasonDamaged},
+        {"a music file", {music, index}, TextId::InvalidFileVersion, music, 0, TextId::ReasonNotAlbumFile},
+        {"album directory given does not exist", {good, index, "--album-dir", nope}, TextId::NotEnoughData, nope,
+         0, TextId::ReasonNoAlbumDir},
+        {"stored album directory does not exist", {goneDir, index}, TextId::NotEnoughData, "/no/such/album/dir", 0,
+         TextId::ReasonNoAlbumDir},
+        {"no artists", {noArtists, index}, TextId::NotEnoughData, "", 0, TextId::ReasonNoArtist},
     };
     for (const Case& c : cases) {
         for (unsigned char lang : {LangEnglish, LangRussian}) {
@@ -75,12 +86,34 @@ TEST(BuildTool, BadInputFailsWithTheProgramsOwnText)
             args.push_back("--lang");
             args.push_back(lang == LangRussian ? "ru" : "en");
             ToolRun r = RunBuildTool(args);
+            const std::string reason = c.reason ? Text(*c.reason, lang) : SystemReason(c.err, lang);
+            const std::string detail = c.path.empty() ? reason : c.path + ": " + reason;
             EXPECT_EQ(r.status, 1) << c.what;
-            EXPECT_EQ(r.err, Line(c.text, lang)) << c.what;
+            EXPECT_EQ(r.err, ErrorLine(Text(c.text, lang), detail) + "\n") << c.what;
             EXPECT_EQ(r.out, "") << c.what;
         }
     }
+    // A later version is told as such, not as a file of another kind.
+    ToolRun r = RunBuildTool({version2, index, "--lang", "en"});
+    EXPECT_EQ(r.err, ErrorLine(Text(TextId::InvalidFileVersion, LangEnglish),
+                               version2 + ": version 2; this program reads version 1") +
+                         "\n");
     EXPECT_FALSE(fs::exists(index));
+}
+
+TEST(BuildTool, AFullDiskIsNamedWithThePageItStoppedAt)
+{
+    TempDir dir;
+    std::string album = WriteAlbum(dir, dir.path.string());
+    ToolRun r;
+    {
+        FileSizeLimit full(200);  // inherited by the tool: the first longer page fails
+        r = RunBuildTool({album, dir / "index.htm", "--lang", "en"});
+    }
+    EXPECT_EQ(r.status, 1);
+    const std::string reason = SystemReason(EFBIG, LangEnglish);
+    EXPECT_EQ(r.err.rfind("Stream write error. " + dir.path.string() + "/", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(".htm: " + reason + "\n"), std::string::npos) << r.err;
 }
 
 TEST(BuildTool, WhatOpenDidIsSaidOnStandardErrorAndTheBuildGoesOn)
@@ -191,12 +224,15 @@ TEST(BuildTool, LanguageFollowsTheLocaleVariables)
         {{{"LC_MESSAGES", "en_GB"}, {"LC_ALL", "ru_RU@latin"}}, LangRussian},
         {{{"LC_ALL", ""}, {"LANG", "ru_RU.UTF-8"}}, LangRussian},
     };
+    // The program's text is in the language; the detail after it names the file.
+    const auto said = [&](unsigned char lang) { return Text(TextId::FileError, lang) + " " + missing + ": "; };
     for (const Case& c : cases) {
         ToolRun r = RunBuildTool({missing, dir / "index.htm"}, c.env);
-        EXPECT_EQ(r.err, Line(TextId::FileError, c.lang));
+        EXPECT_EQ(r.err.rfind(said(c.lang), 0), 0u) << r.err;
     }
     // --lang overrides the locale.
-    EXPECT_EQ(RunBuildTool({missing, dir / "i.htm", "--lang", "en"}, {{"LANG", "ru_RU.UTF-8"}}).err, Line(TextId::FileError, LangEnglish));
+    EXPECT_EQ(RunBuildTool({missing, dir / "i.htm", "--lang", "en"}, {{"LANG", "ru_RU.UTF-8"}}).err.rfind(said(LangEnglish), 0),
+              0u);
 }
 
 // A wrong line names the argument at fault, in the interface language, then
@@ -326,7 +362,7 @@ TEST(BuildTool, ARelativeStoredAlbumDirectoryLiesBesideTheAlbumFileNotWhereTheTo
 
     r = RunBuildTool({notBeside, out / "index2.htm", "--lang", "en"}, {}, dir.path);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, Line(TextId::NotEnoughData, LangEnglish));
+    EXPECT_EQ(r.err.rfind(Text(TextId::NotEnoughData, LangEnglish) + " ", 0), 0u) << r.err;
 }
 
 TEST(BuildTool, WriterFailuresGetThePeriodOfTheErrorBox)
@@ -336,8 +372,25 @@ TEST(BuildTool, WriterFailuresGetThePeriodOfTheErrorBox)
     std::string index = dir / "no such folder/index.htm";
     ToolRun r = RunBuildTool({album, index, "--lang", "ru"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Cannot create file " + index + ".\n");
+    EXPECT_EQ(r.err, "Cannot create file " + index + ". " + SystemReason(ENOENT, LangEnglish) + "\n");
     EXPECT_EQ(r.out, "");
+}
+
+TEST(BuildTool, ProgressIsShownOnATerminalOnly)
+{
+    TempDir dir;
+    const std::string album = WriteAlbum(dir, dir.path.string());
+    // Under script(1) standard error is a terminal: the line is drawn, then cleared.
+    const std::string command = "'" + std::string(MUSALBUM_BUILD_TOOL) + "' '" + album + "' '" +
+                                (dir / "index.htm") + "' --lang en 2>&1";
+    ToolRun r = RunProgram("script", {"-qec", command, "/dev/null"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(" files, "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\r"), std::string::npos) << r.out;
+    // Not a terminal: nothing at all.
+    r = RunBuildTool({album, dir / "index.htm", "--lang", "en"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(BuildTool, ControlCharactersOfNamesAreShownEscaped)
@@ -348,7 +401,8 @@ TEST(BuildTool, ControlCharactersOfNamesAreShownEscaped)
     std::string index = dir / "no \x1b]0;PWNED\x07 folder/index.htm";
     ToolRun r = RunBuildTool({album, index});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Cannot create file " + (dir / "no \\x1b]0;PWNED\\x07 folder/index.htm") + ".\n");
+    EXPECT_EQ(r.err, "Cannot create file " + (dir / "no \\x1b]0;PWNED\\x07 folder/index.htm") + ". " +
+                         SystemReason(ENOENT, LangEnglish) + "\n");
 }
 
 TEST(BuildTool, NeverWritesOverTheAlbumFile)

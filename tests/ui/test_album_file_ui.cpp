@@ -217,18 +217,24 @@ TEST(AlbumFileCommands, OpenFailuresFollowTheirRules)
         QString file;
         QStringList errors;
         QString title;
+        QString reason;  // after the file's path in the box's detail text
     };
     const Case cases[] = {
-        {"", {}, "Music Album   start.mal"},  // cancelled
-        {dir.filePath("missing.mal"), {Err(w, TextId::FileError)}, "Music Album   start.mal"},
-        {dir.filePath("cut.mal"), {Err(w, TextId::FileError)}, "Music Album   start.mal"},
-        {dir.filePath("v2.mal"), {Err(w, TextId::InvalidFileVersion)}, "Music Album   start.mal"},
+        {"", {}, "Music Album   start.mal", ""},  // cancelled
+        {dir.filePath("missing.mal"), {Err(w, TextId::FileError)}, "Music Album   start.mal",
+         "No such file or directory"},
+        {dir.filePath("cut.mal"), {Err(w, TextId::FileError)}, "Music Album   start.mal",
+         "the file is damaged or cut short"},
+        {dir.filePath("v2.mal"), {Err(w, TextId::InvalidFileVersion)}, "Music Album   start.mal",
+         "version 2; this program reads version 1"},
     };
     for (const Case& c : cases) {
         scope.dialogs.errors.clear();
+        scope.dialogs.errorDetails.clear();
         scope.dialogs.files = {c.file};
         RunCommand(&w, [&] { w.Open1Click(); });
         EXPECT_EQ(scope.dialogs.errors, c.errors) << c.file.toStdString();
+        EXPECT_EQ(scope.dialogs.errorDetails, c.file.isEmpty() ? QStringList() : QStringList{c.file + ": " + c.reason});
         EXPECT_EQ(w.windowTitle(), c.title) << c.file.toStdString();
         EXPECT_EQ(AlbumFileImage(w.state), image) << c.file.toStdString();
         EXPECT_EQ(Items(Ctl(w).ComboBox1), items);

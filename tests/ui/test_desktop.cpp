@@ -30,10 +30,10 @@ const std::string ExampleDir = MUSALBUM_SOURCE_DIR "/examples/album";
 struct WatchedDialogs : ScriptedDialogs {
     const QWidget* window = nullptr;
     std::vector<bool> windowShown;
-    void showError(QWidget* parent, const QString& text) override
+    void showError(QWidget* parent, const QString& text, const QString& detail) override
     {
         windowShown.push_back(window && window->isVisible());
-        ScriptedDialogs::showError(parent, text);
+        ScriptedDialogs::showError(parent, text, detail);
     }
 };
 

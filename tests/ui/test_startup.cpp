@@ -79,6 +79,8 @@ TEST(MainWindow, EveryCaptionFollowsTheLanguage)
         {"Import1", TextId::ImportFolderCommand},
         {"PlayerOnPages1", TextId::PlayerOnPages}, {"ExtendedPlaylists1", TextId::ExtendedPlaylists},
         {"ModernPages1", TextId::ModernPages},
+        {"Downloads1", TextId::DownloadsOption},
+        {"Feed1", TextId::FeedOption},
     };
     TRiderAzovu w;
     // The lists' contents are no captions: switching leaves them alone.
@@ -323,7 +325,7 @@ TEST(MainWindow, MenusInDisplayOrder)
         {"Language1", {"Russian1", "English1"}},
         {"Template1",
          {"Framesize1", "Headerframe1", "Artistlistframe1", "Tracksframe1", "AddCopyright1",
-          "SiteURL1", "N2", "PlayerOnPages1", "ExtendedPlaylists1", "ModernPages1"}},
+          "SiteURL1", "N2", "PlayerOnPages1", "ExtendedPlaylists1", "ModernPages1", "Downloads1", "Feed1"}},
         {"View1", {"View2"}},
         {"N1", {"About1", "Autor1", "Lic1"}},
     };

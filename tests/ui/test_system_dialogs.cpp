@@ -221,7 +221,7 @@ TEST(SystemDialogs, TheErrorBoxIsAsWideAsItsTitleNeeds)
         width = box->width();
         box->accept();
     });
-    QtSystemDialogs().showError(nullptr, "x.");
+    QtSystemDialogs().showError(nullptr, "x.", {});
     EXPECT_GE(width, needed);
 }
 

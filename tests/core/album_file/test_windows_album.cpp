@@ -285,7 +285,8 @@ TEST(WindowsAlbum, BuildToolSaysWhatItDidAndTakesACodePage)
     const Case cases[] = {
         {{}, 0, with("Windows-1251"), "Кино"},
         // Read wrongly, its songs are not found beside it: the album directory stays unset.
-        {{"--codepage", "windows-1252"}, 1, with("Windows-1252") + "Not enough data!\n", ""},
+        {{"--codepage", "windows-1252"}, 1,
+         with("Windows-1252") + "Not enough data! D:\\Music: no album directory is set, or it is not found\n", ""},
         {{"--codepage", "WINDOWS-1251"}, 0, with("Windows-1251"), "Кино"},
         {{"--codepage", "koi8-r"}, 2, "", ""},
         {{"--codepage"}, 2, "", ""},

@@ -692,7 +692,7 @@ TEST(ImportTool, ControlCharactersOfNamesAreShownEscaped)
     std::string missing = dir / "gone\x1b]0;PWNED\x07 away";
     r = RunTool(Import(missing, dir / "new.mal"), dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Can't open directory:" + (dir / "gone\\x1b]0;PWNED\\x07 away") + ".\n");
+    EXPECT_EQ(r.err, "Can't open directory:" + (dir / "gone\\x1b]0;PWNED\\x07 away") + ". No such file or directory\n");
 }
 
 TEST(ImportTool, AnAlbumFileMadeOnWindowsIsConvertedAndSaid)
@@ -777,13 +777,14 @@ TEST(ImportTool, FailuresLeaveTheAlbumFile)
         int status;
     };
     const Case cases[] = {
-        {Import(empty, dir / "new.mal"), dir / "new.mal", "Not enough data!\n", 1},
-        {Import(Music, damaged), damaged, "File error!\n", 1},
+        {Import(empty, dir / "new.mal"), dir / "new.mal",
+         "Not enough data! " + empty + ": no music file was found in the folder\n", 1},
+        {Import(Music, damaged), damaged, "File error! " + damaged + ": the file is damaged or cut short\n", 1},
         {Import(Music, other), other, "Place this file into the album directory! " + empty + ".\n", 1},
         {Import(Music, other, " --lang ru"), other,
          "Все файлы и папки должны быть внутри альбома! " + empty + ".\n", 1},
         {Import(dir / "missing", dir / "new.mal"), dir / "new.mal",
-         "Can't open directory:" + (dir / "missing") + ".\n", 1},
+         "Can't open directory:" + (dir / "missing") + ". No such file or directory\n", 1},
         {Import(Music, dir / "new.mal", " --lang de"), dir / "new.mal", "usage", 2},
         {std::string(MUSALBUM_IMPORT_TOOL) + " " + Quote(Music), dir / "new.mal", "usage", 2},
         {Import(Music, planted), dir / "victim.mal",
@@ -796,7 +797,7 @@ TEST(ImportTool, FailuresLeaveTheAlbumFile)
         std::string bytes = existed ? ReadBytes(c.file) : std::string();
         ToolRun r = RunTool(c.command, dir);
         EXPECT_EQ(r.status, c.status) << c.command;
-        if (c.err != "Not enough data!\n") {
+        if (c.err.rfind("Not enough data!", 0) != 0) {
             EXPECT_EQ(r.out, "") << c.command;
         }
         if (c.status == 2) {
