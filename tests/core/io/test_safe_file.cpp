@@ -198,6 +198,40 @@ void WatchBackup()
     }
 }
 
+// A write in place that cannot make its backup says why, and leaves the file.
+TEST(SafeFile, AWriteInPlaceWithEveryBackupNameTakenSaysSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play two users";
+    State old = MakeCatalog("/m", 2), neu = MakeCatalog("/m", 1, "other");
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path.c_str(), 01777), 0);  // sticky: B may not rename over A's file
+    const std::string album = dir / "album.mal";
+    SaveAlbumFile(old, album);
+    ASSERT_EQ(::chown(album.c_str(), OwnerA, SharedGroup), 0);
+    ASSERT_EQ(::chmod(album.c_str(), 0664), 0);
+    WriteBytes(dir / "album.mal~", "x");
+    for (int k = 1; k < 1000; ++k)
+        WriteBytes(dir / ("album.mal~" + std::to_string(k) + "~"), "x");
+    const std::string before = ReadBytes(album);
+    const int code = AsUser(SaverB, [&] {
+        neu.LangIndex = LangEnglish;
+        try {
+            SaveAlbumFile(neu, album);
+        } catch (const AppError& e) {
+            return std::string(e.what()) == Text(TextId::FileError, LangEnglish) &&
+                           e.detail() == album + ": " + Text(TextId::ReasonNoBackupName, LangEnglish)
+                       ? 0
+                       : 3;
+        }
+        return 4;
+    });
+    if (code == Skip)
+        GTEST_SKIP() << "cannot become another user here";
+    EXPECT_EQ(code, 0) << "3: the wrong message or detail, 4: no failure";
+    EXPECT_EQ(ReadBytes(album), before);
+}
+
 // Another user's file shared through its group: where the folder lets the saver
 // replace it, a new file is renamed over it (the saver its owner, group and mode
 // kept); in a sticky folder it is written in place behind a backup readable by
