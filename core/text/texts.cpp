@@ -176,6 +176,12 @@ const char* const Texts[TextCount][2] = {
     /* 129 */ {"%1 из %2 файлов, %3 в секунду, осталось %4", "%1 of %2 files, %3 a second, %4 left"},
     /* 130 */ {"Ссылки для скачивания (композиции и .zip альбома)", "Downloads (songs and an album .zip)"},
     /* 131 */ {"Лента альбомов (Atom), когда задан адрес сайта", "Album feed (Atom), when a site URL is set"},
+    /* 132 */ {"Веб-альбом ещё не создан: сначала создайте его.",
+               "There is no web album yet: create the web album first."},
+    /* 133 */ {"Не удалось запустить окно просмотра %1.", "The preview program %1 could not be started."},
+    /* 134 */ {"«%1» — не целое число.", "\"%1\" is not a whole number."},
+    /* 135 */ {"Сюда можно перетащить только один файл альбома (.mal).",
+               "Only one album file (.mal) can be dropped here."},
 };
 
 std::string Text(TextId id, unsigned char lang)

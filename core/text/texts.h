@@ -150,10 +150,14 @@ enum class TextId : int {
     ProgressFiles = 129,  // %1 done of %2 files, %3 a second, %4 (m:ss) left
     DownloadsOption = 130,
     FeedOption = 131,
+    CreateWebAlbumFirst = 132,  // View before any index page exists
+    PreviewFailed = 133,        // %1: the preview program that did not start
+    NotANumber = 134,           // %1: what was typed where a whole number belongs
+    DropNotAlbumFile = 135,     // why a drop onto the window was refused
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 132;
+constexpr int TextCount = 136;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];
