@@ -9,7 +9,8 @@ shift 2
 if [ "$kind" = window ]; then
   "$@" >/dev/null 2>&1 &
   pid=$!
-  xdotool search --sync --onlyvisible --name "^$what\$" >/dev/null
+  # Polled every 10 ms: --sync waits half a second between its looks.
+  until xdotool search --onlyvisible --name "^$what\$" >/dev/null 2>&1; do sleep 0.01; done
 else
   dir=$(mktemp -d)
   mkfifo "$dir/out"

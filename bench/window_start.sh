@@ -2,16 +2,16 @@
 # The main window's start and the first View, timed from outside under Xvfb
 # against bare Qt programs started the same way, in interleaved runs
 # (farm-bench --vs). Not part of the tests.
-#   bench/window_start.sh [RUNS]
+#   bench/window_start.sh [RUNS]      (BUILD=DIR: an existing build folder instead of build-bench)
 # Start: musalbum until its window is mapped, against bench-bare-window (a
 # QMainWindow with a menu and two lists). View: musalbum-preview until its page
 # has loaded, against bench-bare-webview showing the same page.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUSALBUM_TESTS=OFF >/dev/null
-cmake --build build-bench --parallel 2 --target musalbum musalbum-preview bench-bare-window bench-bare-webview
-b=$PWD/build-bench
+b=$PWD/${BUILD:-build-bench}
+[ -n "${BUILD:-}" ] || cmake -S . -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMUSALBUM_TESTS=OFF >/dev/null
+cmake --build "$b" --parallel 2 --target musalbum musalbum-preview musalbum-build bench-bare-window bench-bare-webview
 until=$PWD/bench/until.sh
 
 display=:97
