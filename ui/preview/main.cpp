@@ -98,6 +98,8 @@ int main(int argc, char** argv)
         }
     });
 
+    // Asked for by a key or a click in the main window: it takes the keys at once.
     form.show();
+    form.activateWindow();
     return app.exec();
 }
