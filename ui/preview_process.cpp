@@ -56,7 +56,8 @@ bool TPreviewProcess::Show(const std::string& page, unsigned char lang)
     const QByteArray line = QByteArray(LanguageName(lang)) + ' ' + QByteArray::fromStdString(page) + '\n';
     // The running preview shows the page anew and comes to the front; a name
     // with a line break in it needs a preview of its own.
-    if (m_process.state() == QProcess::Running && line.count('\n') == 1 && m_process.write(line) == line.size())
+    if (m_process.state() == QProcess::Running && line.count('\n') == 1 &&
+        m_process.write(line) == line.size())
         return true;
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();

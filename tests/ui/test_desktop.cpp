@@ -291,8 +291,11 @@ TEST(DroppedFile, ARefusedDragSaysWhyAtTheCursor)
     };
     for (unsigned char lang : {LangRussian, LangEnglish}) {
         lang == LangRussian ? w.Russian1Click() : w.English1Click();
-        for (const QList<QUrl>& refused : QList<QList<QUrl>>{{QUrl::fromLocalFile("/music/notes.txt")},
-                                                            {QUrl::fromLocalFile("/a.mal"), QUrl::fromLocalFile("/b.mal")}}) {
+        const QList<QList<QUrl>> refusedDrags = {
+            {QUrl::fromLocalFile("/music/notes.txt")},
+            {QUrl::fromLocalFile("/a.mal"), QUrl::fromLocalFile("/b.mal")},
+        };
+        for (const QList<QUrl>& refused : refusedDrags) {
             EXPECT_FALSE(enter(refused));
             EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
             EXPECT_EQ(QToolTip::text(), Q(Text(TextId::DropNotAlbumFile, lang)));

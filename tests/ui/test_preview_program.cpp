@@ -54,7 +54,8 @@ TEST(PreviewProgram, ASecondViewReusesItAndAKilledOneLeavesTheWindowAsItWas)
     SaveAlbumFile(w.state, S(before));
     const bool unsaved = w.HasUnsavedChanges();
     ::kill(pid_t(pid), SIGKILL);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Preview()->Process().state() == QProcess::NotRunning; }, 10000));
+    QProcess& preview = w.Preview()->Process();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.state() == QProcess::NotRunning; }, 10000));
     QTest::qWait(100);
     EXPECT_TRUE(w.isEnabled());
     SaveAlbumFile(w.state, S(after));
