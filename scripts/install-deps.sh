@@ -22,6 +22,8 @@ PACKAGES=(
   lintian man-db
   # bench/run.sh: the calls per site file; bench/import.sh: the import's peak memory.
   strace time
+  # bench/window_start.sh: the windows' start timed under a virtual display.
+  xvfb xdotool x11-utils
   # The site's browser tests (tests/browser) and the playlists in real players.
   chromium firefox-esr mpv vlc-bin vlc-plugin-base
 )

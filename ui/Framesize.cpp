@@ -6,6 +6,7 @@
 
 #include "core/text/errors.h"
 #include "core/text/int_text.h"
+#include "core/text/texts.h"
 #include "design.h"
 #include "platform.h"
 
@@ -45,12 +46,8 @@ TFrameSizeForm::TFrameSizeForm(State& s, QWidget* parent) : QDialog(parent), sta
     BitBtn1->setDefault(true);
     button(BitBtn2, "BitBtn2", 208, "Cancel");
 
-    // The buttons end the dialog before their handlers run, so a refused entry
-    // still closes it once the error box has been shown.
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        accept();
-        BitBtn1Click();
-    });
+    // A refused entry is said and the dialog stays, the entry selected for retyping.
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrameSizeForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrameSizeForm::BitBtn2Click);
 
     FormCreate();
@@ -72,13 +69,33 @@ void TFrameSizeForm::BitBtn2Click() { reject(); }
 
 void TFrameSizeForm::BitBtn1Click()
 {
-    const std::string height = S(Edit1->text());
-    const std::string width = S(Edit2->text());
-    if (StrToInt(height) > 100 || StrToInt(width) > 100 || StrToInt(height) < 0 ||
-        StrToInt(width) < 0)
-        throw AppError(state.T(TextId::Over100Percent));
-    state.HeaderHeight = static_cast<std::uint8_t>(StrToInt(height));
-    state.ListWidth = static_cast<std::uint8_t>(StrToInt(width));
+    const auto refuse = [this](QLineEdit* edit, const std::string& message) {
+        ReportError(this, message);
+        edit->setFocus();
+        edit->selectAll();
+    };
+    const auto number = [this](const QLineEdit* edit) { return ParseIntText(S(edit->text())); };
+    const auto notANumber = [this](const QLineEdit* edit) {
+        return TextWith(state.T(TextId::NotANumber), {S(edit->text())});
+    };
+    const std::string tooBig = state.T(TextId::Over100Percent);
+    // The upper bounds of both fields are tested before the lower ones.
+    const std::optional<std::int32_t> height = number(Edit1);
+    if (!height)
+        return refuse(Edit1, notANumber(Edit1));
+    if (*height > 100)
+        return refuse(Edit1, tooBig);
+    const std::optional<std::int32_t> width = number(Edit2);
+    if (!width)
+        return refuse(Edit2, notANumber(Edit2));
+    if (*width > 100)
+        return refuse(Edit2, tooBig);
+    if (*height < 0)
+        return refuse(Edit1, tooBig);
+    if (*width < 0)
+        return refuse(Edit2, tooBig);
+    state.HeaderHeight = static_cast<std::uint8_t>(*height);
+    state.ListWidth = static_cast<std::uint8_t>(*width);
     accept();
 }
 

@@ -36,9 +36,6 @@ public:
     QPushButton* BitBtn1 = nullptr;  // OK
 
     void Button1Click();
-
-    // There is no Cancel: Escape and the window manager's close do nothing.
-    void reject() override {}
 };
 
 }  // namespace musalbum

@@ -1,6 +1,9 @@
 #include "application.h"
 
 #include <QIcon>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 #include <new>
 #include <unistd.h>
 
@@ -34,8 +37,39 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     InstallFontSubstitutions();
 }
 
+namespace {
+
+// A dialog has closed. The window system gives the activation back to the
+// window that asked only on some desktops, and a click that closes a box and
+// the dialog under it at once can leave no window active (no keys reach the
+// window): here the nearest window still shown is made active again.
+void ReturnActivation(QWidget* closed)
+{
+    QPointer<QWidget> owner = closed->parentWidget();
+    if (!owner)
+        return;
+    QTimer::singleShot(0, owner, [owner] {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active->isVisible())
+            return;
+        QWidget* back = QApplication::activeModalWidget();
+        if (!back)
+            for (back = owner; back && !back->window()->isVisible();)
+                back = back->window()->parentWidget();
+        if (back)
+            back->window()->activateWindow();
+    });
+}
+
+}  // namespace
+
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
+    if (event->type() == QEvent::Hide && receiver->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(receiver);
+        if (widget->isWindow() && widget->windowType() == Qt::Dialog)
+            ReturnActivation(widget);
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const AppError& e) {

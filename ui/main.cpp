@@ -25,7 +25,8 @@ int main(int argc, char** argv)
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared OpenGL context: only the preview's browser engine needs one, and
+    // making it loads the GL driver, half of the window's start.
     musalbum::TApplication app(argc, argv);
     // Qt has taken its own options out of argv; the rest stay bytes as given.
     StartArguments start = musalbum::ParseStartArguments({argv + 1, argv + argc});

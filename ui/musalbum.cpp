@@ -24,6 +24,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <memory>
 #include <new>
@@ -661,20 +662,24 @@ void TRiderAzovu::showEvent(QShowEvent* event)
     QTimer::singleShot(100, this, [this] { PlaceOnScreen(); });
 }
 
-void TRiderAzovu::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (DroppedFile(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
+void TRiderAzovu::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void TRiderAzovu::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (DroppedFile(event->mimeData()))
+    if (DroppedFile(event->mimeData())) {
+        QToolTip::hideText();
         event->acceptProposedAction();
-    else
-        event->ignore();
+        return;
+    }
+    // The cursor shows the drop refused; the note at it says why.
+    event->ignore();
+    QToolTip::showText(mapToGlobal(event->position().toPoint()), Q(state.T(TextId::DropNotAlbumFile)), this);
+}
+
+void TRiderAzovu::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QToolTip::hideText();
+    QMainWindow::dragLeaveEvent(event);
 }
 
 void TRiderAzovu::dropEvent(QDropEvent* event)

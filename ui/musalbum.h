@@ -15,6 +15,7 @@ class QSessionManager;
 
 namespace musalbum {
 
+class TPreviewProcess;
 enum class NameMode;
 struct MainControls;
 
@@ -88,6 +89,8 @@ public:
     // A file inside the album directory from a file dialog: false when cancelled;
     // raises PlaceInsideAlbum when the file lies outside.
     bool ChooseAlbumFile(TFileDialog& dialog, std::string* fullName, std::string* relative);
+    // The View window's program, once View has started it.
+    TPreviewProcess* Preview() const { return m_preview; }
 
 public slots:
     void ComboBox1Change();
@@ -137,6 +140,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -158,6 +162,7 @@ private:
     void PlaceOnScreen();
     void FreeLater(std::vector<TArtist>&& old);
 
+    TPreviewProcess* m_preview = nullptr;  // a child object
     bool m_closeAnswered = false;  // the session's question was answered already
     bool m_shownOnce = false;
 };

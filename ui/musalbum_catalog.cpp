@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "core/catalog/album_dir.h"
+#include "core/import/tag_reader.h"
 #include "core/io/paths.h"
 #include "core/text/errors.h"
 #include "core/text/texts.h"
@@ -154,6 +155,13 @@ void TRiderAzovu::Delete2Click()
 // The dialog's next start is the chosen file's folder, even when the test fails.
 bool TRiderAzovu::ChooseAlbumFile(TFileDialog& dialog, std::string* fullName, std::string* relative)
 {
+    // Covers and songs lie in the album directory, whichever way it was last
+    // set (Open, a drop, the command line, Directory, undo): the dialog starts
+    // there, or in the folder inside it of the file chosen last.
+    const std::string album = AlbumFolder(state, CurrentDir());
+    const std::string last = S(dialog.InitialDir);
+    if (last != album && last.rfind(album == "/" ? album : album + "/", 0) != 0)
+        dialog.InitialDir = Q(album);
     if (!dialog.Execute(this))
         return false;
     *fullName = S(dialog.FileName);
@@ -193,7 +201,8 @@ void TRiderAzovu::NewSongClick()
     if (title) {
         if (title->empty())
             *title = FileNameOnly(fullName);
-        editor().NewSong(relative, *title);
+        // The length for the pages and playlists, as the import reads it.
+        editor().NewSong(relative, *title, ReadSongDuration(fullName));
     }
     SongBoxes();
     ShowUndoRedo();

@@ -57,4 +57,16 @@ std::string IndexPageOutsideNote(const State& s, const std::string& indexPath)
     return TextWith(s.T(TextId::IndexPageElsewhere), {indexPath, site});
 }
 
+std::string ExistingIndexPage(const State& s, const std::string& currentDir)
+{
+    const std::string folder = AlbumFolder(s, currentDir);
+    for (const char* name : {"index.htm", "index.html"}) {
+        std::error_code ec;
+        const std::string page = folder + "/" + name;
+        if (std::filesystem::is_regular_file(page, ec))
+            return page;
+    }
+    return std::string();
+}
+
 }  // namespace musalbum

@@ -23,4 +23,8 @@ bool InsideAlbumDir(const State& s, const std::string& currentDir, const std::st
 // frames name the other pages beside it); empty when it does.
 std::string IndexPageOutsideNote(const State& s, const std::string& indexPath);
 
+// The site's index page already in the album directory, "index.htm" before
+// "index.html"; empty when there is none.
+std::string ExistingIndexPage(const State& s, const std::string& currentDir);
+
 }  // namespace musalbum

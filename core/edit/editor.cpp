@@ -253,7 +253,7 @@ bool Editor::NewAlbum(const std::string& name)
     return Push(std::move(step));
 }
 
-bool Editor::NewSong(const std::string& fileName, const std::string& title)
+bool Editor::NewSong(const std::string& fileName, const std::string& title, std::int32_t durationMs)
 {
     const Selection at = Selected();
     if (!AlbumThere(m_state, at.artist, at.album) ||
@@ -265,7 +265,9 @@ bool Editor::NewSong(const std::string& fileName, const std::string& title)
     step->b = at.album;
     ReserveSong(m_state, at.artist, at.album, fileName);
     CommitSong(m_state, at.artist, at.album, title);
-    step->k = m_state.Artists[std::size_t(at.artist)].Albums[std::size_t(at.album)].SongCount - 1;
+    TAlbum& album = m_state.Artists[std::size_t(at.artist)].Albums[std::size_t(at.album)];
+    album.Songs[std::size_t(album.SongCount - 1)].DurationMs = durationMs;
+    step->k = album.SongCount - 1;
     Select({at.artist, at.album, step->k});
     return Push(std::move(step));
 }

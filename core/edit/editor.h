@@ -82,7 +82,7 @@ public:
     // The new entry becomes the current one.
     bool NewArtist(const std::string& name);
     bool NewAlbum(const std::string& name);
-    bool NewSong(const std::string& fileName, const std::string& title);
+    bool NewSong(const std::string& fileName, const std::string& title, std::int32_t durationMs = UnknownDuration);
     bool Rename(Level level, const std::string& name);
     // The entry before the deleted one (or the last) becomes current, as the lists show it.
     bool Delete(Level level);

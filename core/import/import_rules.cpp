@@ -377,11 +377,7 @@ struct AlbumFiller {
                 continue;
             }
             wanted.FileNames.push_back(t.FileName);
-            // A length of 0 is what TagLib gives when it could not tell.
-            const std::int32_t duration =
-                t.DurationMs > 0 && t.DurationMs <= std::uint32_t(std::numeric_limits<std::int32_t>::max())
-                    ? std::int32_t(t.DurationMs)
-                    : UnknownDuration;
+            const std::int32_t duration = CatalogDuration(t.DurationMs);
             // A song is never without a title: the last resort is its number in the album.
             if (r.title.empty() || r.title == r.artist + " - ")
                 r.title = (r.artist.empty() ? "" : r.artist + " - ") +
@@ -453,6 +449,13 @@ void MergeTracks(State& s, std::vector<TrackInfo> tracks, const std::string& alb
 
     std::stable_sort(report.Skipped.begin(), report.Skipped.end(),
                      [](const SkippedFile& a, const SkippedFile& b) { return PathLess(a.FileName, b.FileName); });
+}
+
+std::int32_t CatalogDuration(std::uint32_t durationMs)
+{
+    return durationMs > 0 && durationMs <= std::uint32_t(std::numeric_limits<std::int32_t>::max())
+               ? std::int32_t(durationMs)
+               : UnknownDuration;
 }
 
 }  // namespace musalbum

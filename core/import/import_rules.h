@@ -27,6 +27,10 @@ struct TrackInfo {
     std::uint32_t DurationMs = 0;
 };
 
+// A song's length as the catalog keeps it: 0, what TagLib gives when it could
+// not tell, and what the catalog cannot hold are unknown.
+std::int32_t CatalogDuration(std::uint32_t durationMs);
+
 // Tag text as the catalog keeps it: blanks at both ends and bidi controls
 // dropped, '<' and '>' as "&lt;" and "&gt;" (names go into the pages as HTML).
 // Nothing when the text is empty, not valid UTF-8 or holds a control character.

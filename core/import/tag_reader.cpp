@@ -372,4 +372,12 @@ bool ReadEmbeddedPicture(const std::string& path, std::string& bytes, std::strin
     return true;
 }
 
+std::int32_t ReadSongDuration(const std::string& path)
+{
+    TrackInfo info;
+    if (!IsMusicFileName(path) || !ReadTrackTags(path, info))
+        return UnknownDuration;
+    return CatalogDuration(info.DurationMs);
+}
+
 }  // namespace musalbum

@@ -29,6 +29,10 @@ struct TagReadCost {
 // read within the budget. cost, when given, receives what it took.
 bool ReadTrackTags(const std::string& path, TrackInfo& info, TagReadCost* cost = nullptr);
 
+// The length of the music file at path as the catalog keeps it, read as the
+// import reads it; UnknownDuration when it cannot be told.
+std::int32_t ReadSongDuration(const std::string& path);
+
 // The file's embedded front cover, else its first picture: the bytes and the
 // extension its type asks for ("jpg", "png", "gif"). False when there is none
 // of those types.

@@ -187,6 +187,12 @@ const char* const Texts[TextCount][2] = {
     /* 139 */ {"в папке не найдено ни одного музыкального файла", "no music file was found in the folder"},
     /* 140 */ {"запись туда запрещена правилами программы", "the program's rules do not let it write there"},
     /* 141 */ {"версия %1, эта программа читает версию 1", "version %1; this program reads version 1"},
+    /* 142 */ {"Веб-альбом ещё не создан: сначала создайте его.",
+               "There is no web album yet: create the web album first."},
+    /* 143 */ {"Не удалось запустить окно просмотра %1.", "The preview program %1 could not be started."},
+    /* 144 */ {"«%1» — не целое число.", "\"%1\" is not a whole number."},
+    /* 145 */ {"Сюда можно перетащить только один файл альбома (.mal).",
+               "Only one album file (.mal) can be dropped here."},
 };
 
 std::string Text(TextId id, unsigned char lang)

@@ -163,10 +163,14 @@ enum class TextId : int {
     ReasonNoMusic = 139,
     ReasonRefused = 140,
     ReasonVersion = 141,  // %1: the version an album file names
+    CreateWebAlbumFirst = 142,  // View before any index page exists
+    PreviewFailed = 143,        // %1: the preview program that did not start
+    NotANumber = 144,           // %1: what was typed where a whole number belongs
+    DropNotAlbumFile = 145,     // why a drop onto the window was refused
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 142;
+constexpr int TextCount = 146;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

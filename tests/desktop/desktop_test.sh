@@ -124,6 +124,18 @@ program)
   status=0
   "$prefix/bin/musalbum-build" 2>/dev/null || status=$?
   [ "$status" != 0 ] && [ "$status" -lt 126 ] || fail "musalbum-build does not run ($status)"
+  # View's program lies where the installed musalbum looks for it, and shows a page.
+  preview="$prefix/bin/../libexec/musalbum/musalbum-preview"
+  [ -x "$preview" ] || fail "no $preview"
+  work=$(mktemp -d)
+  echo '<html><title>page</title></html>' > "$work/index.htm"
+  "$preview" "$work/index.htm" > "$work/out" 2>/dev/null &
+  pid=$!
+  for _ in $(seq 600); do grep -q '^loaded file://.*/index.htm$' "$work/out" && break; sleep 0.1; done
+  kill $pid 2>/dev/null || true
+  wait $pid 2>/dev/null || true
+  grep -q '^loaded file://.*/index.htm$' "$work/out" || fail "the preview shows no page: $(cat "$work/out")"
+  rm -rf "$work"
   ;;
 package)
   build=$2 dir=$3 list=$4

@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 #include <functional>
 
+#include "core/album_file/album_file.h"
 #include "core/text/errors.h"
 #include "core/text/texts.h"
 #include "musalbum.h"
@@ -388,6 +389,47 @@ TEST_F(Commands, SongsComeFromFilesInsideTheAlbumDirectory)
     EXPECT_EQ(arrival.SongCount, 0);
 }
 
+namespace {
+
+// A PCM WAV file of silence, ms milliseconds long (8 kHz, mono, 16 bits).
+std::string Wav(int ms)
+{
+    const auto le = [](std::uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const std::uint32_t data = 8000u * 2u * std::uint32_t(ms) / 1000u;
+    return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(8000, 4) +
+           le(16000, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
+}
+
+}  // namespace
+
+// A song added by hand keeps its length as an imported one does, through undo
+// and redo; a file whose length cannot be told has none.
+TEST_F(Commands, NewSongStoresTheLengthOfItsFile)
+{
+    Load({{"Abba", {{"Arrival", {}}}}});
+    WriteBytes(album + "/tone.wav", Wav(1500));
+    scope.dialogs.files = {album + "/tone.wav", album + "/x.mp3"};
+    AnswerName("Tone");
+    w.NewSongClick();
+    AnswerName("Empty");
+    w.NewSongClick();
+    ASSERT_TRUE(scope.dialogs.errors.isEmpty()) << S(scope.dialogs.errors.join("; "));
+    const TAlbum& arrival = w.state.Artists[0].Albums[0];
+    ASSERT_EQ(arrival.SongCount, 2);
+    EXPECT_EQ(arrival.Songs[0].DurationMs, 1500);
+    EXPECT_EQ(arrival.Songs[1].DurationMs, UnknownDuration);
+    w.Undo1Click();
+    w.Undo1Click();
+    w.Redo1Click();
+    ASSERT_EQ(arrival.SongCount, 1);
+    EXPECT_EQ(arrival.Songs[0].DurationMs, 1500);
+}
+
 TEST_F(Commands, AFailedTestStillMovesTheFileDialog)
 {
     Load({{"Abba", {{"Arrival", {}}}}});
@@ -403,6 +445,40 @@ TEST_F(Commands, AFailedTestStillMovesTheFileDialog)
     AnswerName("");
     Run([&] { w.NewSongClick(); });
     EXPECT_EQ(w.state.Artists[0].Albums[0].Songs[0].FileName, S(album + "/x.mp3").substr(1));
+}
+
+// The cover and song dialogs start in the album directory whichever way the
+// album came: named on the command line or dropped (OpenFileFromOutside) or
+// opened from the menu.
+TEST_F(Commands, CoverAndSongDialogsStartInTheOpenedAlbumsDirectory)
+{
+    State saved;
+    AppendArtist(saved, "Abba");
+    AppendAlbum(saved, 0, "Arrival");
+    saved.AlbumDir = S(other);
+    const QString file = other + "/other.mal";
+    SaveAlbumFile(saved, S(file));
+    for (bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu);
+        TRiderAzovu fresh;
+        // The dialogs last showed the folder of another album.
+        fresh.OpenDialog2.InitialDir = fresh.OpenDialog3.InitialDir = album;
+        if (fromMenu) {
+            scope.dialogs.files = {file};
+            RunCommand(&fresh, [&] { fresh.Open1Click(); });
+        } else {
+            RunCommand(&fresh, [&] { fresh.OpenFileFromOutside(S(file)); });
+        }
+        ASSERT_TRUE(scope.dialogs.errors.isEmpty()) << S(scope.dialogs.errors.join("; "));
+        ASSERT_EQ(fresh.state.ArtistCount, 1);
+        scope.dialogs.fileDialogs.clear();
+        scope.dialogs.files = {"", ""};
+        RunCommand(&fresh, [&] { fresh.Image1Click(); });
+        RunCommand(&fresh, [&] { fresh.NewSongClick(); });
+        ASSERT_EQ(scope.dialogs.fileDialogs.size(), 2u);
+        EXPECT_EQ(scope.dialogs.fileDialogs[0].InitialDir, other) << "cover";
+        EXPECT_EQ(scope.dialogs.fileDialogs[1].InitialDir, other) << "song";
+    }
 }
 
 TEST_F(Commands, AlbumCoverIsARelativePath)

@@ -12,7 +12,7 @@
 #include "Unit1.h"
 #include "Unit11.h"
 #include "Unit12.h"
-#include "Unit16.h"
+#include "preview/Unit16.h"
 #include "Unit3.h"
 #include "design.h"
 #include "musalbum.h"

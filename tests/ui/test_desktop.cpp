@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
+#include <QToolTip>
 #include <QUrl>
 #include <unistd.h>
 
@@ -272,6 +274,36 @@ TEST(DroppedFile, OpensAsFileOpenDoes)
     // The lists' edit fields leave a drop to the window instead of taking its text.
     for (QComboBox* c : {Ctl(w).ComboBox1, Ctl(w).ComboBox2, Ctl(w).ComboBox3})
         EXPECT_FALSE(c->lineEdit()->acceptDrops()) << c->objectName().toStdString();
+}
+
+// A drag the window refuses shows the refusal at the cursor and says why, in
+// the interface language; one it takes shows no such note.
+TEST(DroppedFile, ARefusedDragSaysWhyAtTheCursor)
+{
+    TRiderAzovu w;
+    w.show();
+    const auto enter = [&](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent event(QPoint(40, 30), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&w, &event);
+        return event.isAccepted();
+    };
+    for (unsigned char lang : {LangRussian, LangEnglish}) {
+        lang == LangRussian ? w.Russian1Click() : w.English1Click();
+        const QList<QList<QUrl>> refusedDrags = {
+            {QUrl::fromLocalFile("/music/notes.txt")},
+            {QUrl::fromLocalFile("/a.mal"), QUrl::fromLocalFile("/b.mal")},
+        };
+        for (const QList<QUrl>& refused : refusedDrags) {
+            EXPECT_FALSE(enter(refused));
+            EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+            EXPECT_EQ(QToolTip::text(), Q(Text(TextId::DropNotAlbumFile, lang)));
+        }
+    }
+    // An album file dragged on takes the note away.
+    EXPECT_TRUE(enter({QUrl::fromLocalFile(Q(ExampleDir + "/example.mal"))}));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 TEST(DesktopEntry, TheWindowNamesItsEntry)

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSignalSpy>
+#include <QUrl>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,10 +18,11 @@
 
 #include "Unit12.h"
 #include "design.h"
-#include "Unit16.h"
+#include "preview/Unit16.h"
 #include "core/text/errors.h"
 #include "core/text/texts.h"
 #include "musalbum.h"
+#include "preview_process.h"
 #include "support/windows.h"
 
 using namespace musalbum;
@@ -70,15 +73,30 @@ TEST(InformationBox, ShowsItsTextInBothLanguages)
                 EXPECT_EQ(f->Label1->font().pixelSize(), 16);
                 EXPECT_EQ(f->Label1->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
                 EXPECT_TRUE(f->BitBtn1->isDefault());
-                // Escape and the window manager's close leave the box open.
-                QTest::keyClick(f, Qt::Key_Escape);
-                f->close();
-                QApplication::processEvents();
-                EXPECT_TRUE(f->isVisible());
                 QTest::keyClick(f, Qt::Key_Return);
             });
             FailIfModalAfter(&w, 5000);
             (w.*c.command)();
+            EXPECT_TRUE(shown);
+        }
+    }
+}
+
+TEST(InformationBox, EscapeClosesEachBoxAndReturnClosesItToo)
+{
+    TRiderAzovu w;
+    for (void (TRiderAzovu::*command)() : {&TRiderAzovu::About1Click, &TRiderAzovu::Autor1Click,
+                                            &TRiderAzovu::Lic1Click}) {
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+            bool shown = false;
+            OnNextModal<TForm12>([&](TForm12* f) {
+                shown = true;
+                QTest::keyClick(f, key);
+                QApplication::processEvents();
+                EXPECT_FALSE(f->isVisible()) << key;
+            });
+            FailIfModalAfter(&w, 5000);
+            (w.*command)();
             EXPECT_TRUE(shown);
         }
     }
@@ -128,16 +146,38 @@ TEST(InformationBox, BreaksOnlyBetweenWordsAndKeepsAMarginInBothLanguages)
     }
 }
 
-TEST(PreviewWindow, ViewBeforeAnyIndexPageGivesText19)
+// Without a page written in this session View shows the one the album
+// directory holds, and says what to do where there is none.
+TEST(PreviewWindow, ViewWithoutAWrittenPageShowsTheAlbumDirectorysOrAsksForTheWebAlbum)
 {
     ScriptedDialogsScope scope;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     TRiderAzovu w;
+    w.state.AlbumDir = S(dir.path());
+    w.state.AlbumDirSet = true;
     FailIfModalAfter(&w, 2000);
-    for (const char* page : {"", "ab"}) {
-        w.state.IndexPage = page;
-        RunCommand(&w, [&] { w.View2Click(); });
+    QStringList expected;
+    for (unsigned char lang : {LangRussian, LangEnglish}) {
+        lang == LangRussian ? w.Russian1Click() : w.English1Click();
+        for (const char* page : {"", "ab"}) {
+            w.state.IndexPage = page;
+            RunCommand(&w, [&] { w.View2Click(); });
+            expected << ErrorBox(Text(TextId::CreateWebAlbumFirst, lang));
+        }
     }
-    EXPECT_EQ(scope.dialogs.errors, QStringList({ErrorBox(w.state.T(TextId::FileError)), ErrorBox(w.state.T(TextId::FileError))}));
+    EXPECT_EQ(scope.dialogs.errors, expected);
+    EXPECT_EQ(w.Preview(), nullptr);
+
+    // An index.html of an earlier session; index.htm, written later, comes first.
+    for (const char* name : {"index.html", "index.htm"}) {
+        WriteBytes(dir.filePath(name), "<html><title>earlier</title></html>");
+        RunCommand(&w, [&] { w.View2Click(); });
+        ASSERT_NE(w.Preview(), nullptr);
+        const QString url = QUrl::fromLocalFile(dir.filePath(name)).toString(QUrl::FullyEncoded);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.Preview()->Loaded().contains(url); }, 60000)) << name;
+    }
+    EXPECT_EQ(scope.dialogs.errors, expected);
 }
 
 namespace {
@@ -179,9 +219,10 @@ TEST(PreviewWindow, ShowsTheWrittenFramesetWithItsFrames)
     ASSERT_TRUE(scope.dialogs.errors.isEmpty()) << S(scope.dialogs.errors.join("; "));
     ASSERT_EQ(w.state.IndexPage, S(index));
 
-    bool shown = false;
-    OnNextModal<TForm16>([&](TForm16* f) {
-        shown = true;
+    // The View window as its program shows it.
+    {
+        std::unique_ptr<TForm16> f = std::make_unique<TForm16>(w.state, nullptr);
+        f->show();
         EXPECT_EQ(f->windowTitle(), "View");
         EXPECT_EQ(f->BitBtn1->toolTip(), "Close browser");
         EXPECT_TRUE(f->BitBtn1->isDefault());
@@ -201,11 +242,15 @@ TEST(PreviewWindow, ShowsTheWrittenFramesetWithItsFrames)
                   "Preview heading");
         EXPECT_TRUE(Evaluate(page, "frames['album'].location.href").toString().endsWith("/tracks.htm"));
         QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
-    });
-    FailIfModalAfter(&w, 60000);
+        EXPECT_FALSE(f->isVisible());
+    }
+
+    // View starts that program on the page written.
     RunCommand(&w, [&] { w.View2Click(); });
-    EXPECT_TRUE(shown);
     EXPECT_TRUE(scope.dialogs.errors.isEmpty());
+    ASSERT_NE(w.Preview(), nullptr);
+    const QString url = QUrl::fromLocalFile(index).toString(QUrl::FullyEncoded);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.Preview()->Loaded().contains(url); }, 60000));
 }
 
 // Run by root as the program runs, without the switch that lets the browser go
@@ -243,13 +288,19 @@ public slots:
 
 }  // namespace
 
-TEST(PreviewWindow, EscapeKeepsItOpenAndOkKeepsItsPlaceFromTheLowerMiddle)
+TEST(PreviewWindow, EscapeClosesItAndOkKeepsItsPlaceFromTheLowerMiddle)
 {
-    TRiderAzovu w;
-    w.state.IndexPage = "/nonexistent/index.htm";
-    bool shown = false;
-    OnNextModal<TForm16>([&](TForm16* f) {
-        shown = true;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    State s;
+    s.IndexPage = S(dir.filePath("index.htm"));
+    WriteBytes(dir.filePath("index.htm"), "<html><body><a href='#'>link</a></body></html>");
+    for (bool inBrowser : {false, true}) {
+        TForm16 form(s, nullptr);
+        TForm16* f = &form;
+        QSignalSpy loaded(f->WebBrowser1, &QWebEngineView::loadFinished);
+        f->show();
+        ASSERT_TRUE(loaded.wait(30000) || !loaded.isEmpty());
         EXPECT_EQ(f->BitBtn1->geometry(), QRect(U(344), U(496), U(75), U(25)));  // the design size
         const QRect design = f->BitBtn1->geometry();
         const QSize designSize = f->size();
@@ -264,16 +315,18 @@ TEST(PreviewWindow, EscapeKeepsItOpenAndOkKeepsItsPlaceFromTheLowerMiddle)
         }
         f->resize(designSize);
         EXPECT_EQ(f->BitBtn1->geometry(), design);
-        QTest::keyClick(f, Qt::Key_Escape);
-        QTest::keyClick(f->WebBrowser1->focusProxy() ? f->WebBrowser1->focusProxy() : f->WebBrowser1,
-                        Qt::Key_Escape);
-        QApplication::processEvents();
-        EXPECT_TRUE(f->isVisible());
-        f->close();  // the close box
-    });
-    FailIfModalAfter(&w, 20000);
-    RunCommand(&w, [&] { w.View2Click(); });
-    EXPECT_TRUE(shown);
+        QSignalSpy finished(f, &QDialog::finished);
+        if (inBrowser) {
+            // Escape pressed where the page has the focus reaches the window too.
+            QWidget* page = f->WebBrowser1->focusProxy() ? f->WebBrowser1->focusProxy() : f->WebBrowser1;
+            QTest::keyClick(page, Qt::Key_Escape);
+        } else {
+            QTest::keyClick(f, Qt::Key_Escape);
+        }
+        // The page hands a key it does not use back to the window in its own time.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f->isVisible(); }, 10000)) << inBrowser;
+        EXPECT_EQ(finished.size(), 1) << inBrowser;
+    }
 }
 
 TEST(PreviewWindow, PlayAllAndSongsTheBrowserCannotPlayGoToTheDesktop)
@@ -302,7 +355,9 @@ TEST(PreviewWindow, PlayAllAndSongsTheBrowserCannotPlayGoToTheDesktop)
 
     UrlRecorder desktop;
     QDesktopServices::setUrlHandler("file", &desktop, "open");
-    OnNextModal<TForm16>([&](TForm16* f) {
+    {
+        auto f = std::make_unique<TForm16>(w.state, nullptr);
+        f->show();
         QWebEnginePage* page = f->WebBrowser1->page();
         const QString albumLoaded =
             "frames.length == 3 && frames['album'].location.href.endsWith('tracks0_0.htm')"
@@ -330,9 +385,7 @@ TEST(PreviewWindow, PlayAllAndSongsTheBrowserCannotPlayGoToTheDesktop)
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return Evaluate(page, "frames['album'].location.href.endsWith('tone.wav')").toBool(); }, 20000));
         QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
-    });
-    FailIfModalAfter(&w, 90000);
-    RunCommand(&w, [&] { w.View2Click(); });
+    }
     QDesktopServices::unsetUrlHandler("file");
     EXPECT_EQ(desktop.urls, QList<QUrl>({QUrl::fromLocalFile(dir.filePath("tune.mid")),
                                          QUrl::fromLocalFile(dir.filePath("tracks0_0.m3u"))}));

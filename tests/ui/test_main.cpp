@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "application.h"
+#include "preview_process.h"
 
 int main(int argc, char** argv)
 {
@@ -19,5 +20,6 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     testing::InitGoogleTest(&argc, argv);
     musalbum::TApplication app(argc, argv);
+    musalbum::TPreviewProcess::SetProgramPath(MUSALBUM_PREVIEW);
     return RUN_ALL_TESTS();
 }

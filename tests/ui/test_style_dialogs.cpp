@@ -77,31 +77,49 @@ TEST(FrameSizeDialog, AcceptedEntriesAreStored)
     EXPECT_TRUE(scope.dialogs.errors.isEmpty());
 }
 
-TEST(FrameSizeDialog, RefusedEntriesStoreNothingAndCloseAfterTheMessage)
+// A refused entry is said in the interface language; the dialog stays open with
+// the entry selected, and what was typed is kept for mending.
+TEST(FrameSizeDialog, RefusedEntriesStoreNothingAndStayOpenSelected)
 {
     for (unsigned char lang : {LangRussian, LangEnglish}) {
         ScriptedDialogsScope scope;
         TRiderAzovu w;
         w.state.LangIndex = lang;
         const std::string tooBig = Text(TextId::Over100Percent, lang);
-        const struct { const char* height; const char* width; std::string message; } cases[] = {
-            {"101", "50", tooBig},
-            {"50", "101", tooBig},
-            {"-1", "50", tooBig},
-            {"50", "-1", tooBig},
-            {"", "50", "'' is not a valid integer value"},
-            {"50 ", "20", "'50 ' is not a valid integer value"},
-            {"150", "abc", tooBig},  // the first field is tested first
-            {"50", "abc", "'abc' is not a valid integer value"},
-            {"abc", "150", "'abc' is not a valid integer value"},
-            {"-5", "abc", "'abc' is not a valid integer value"},  // both upper bounds first
-            {"4294967296", "5", "'4294967296' is not a valid integer value"},
+        const auto notANumber = [&](const char* text) { return TextWith(Text(TextId::NotANumber, lang), {text}); };
+        const struct { const char* height; const char* width; std::string message; int field; } cases[] = {
+            {"101", "50", tooBig, 1},
+            {"50", "101", tooBig, 2},
+            {"-1", "50", tooBig, 1},
+            {"50", "-1", tooBig, 2},
+            {"", "50", notANumber(""), 1},
+            {"50 ", "20", notANumber("50 "), 1},
+            {"150", "abc", tooBig, 1},  // the first field is tested first
+            {"50", "abc", notANumber("abc"), 2},
+            {"abc", "150", notANumber("abc"), 1},
+            {"-5", "abc", notANumber("abc"), 2},  // both upper bounds first
+            {"4294967296", "5", notANumber("4294967296"), 1},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.height) + " / " + c.width);
             scope.dialogs.errors.clear();
-            auto shown = FrameSize(w, c.height, c.width);
-            EXPECT_EQ(shown, std::make_pair(QString("23"), QString("36")));  // the old values
+            bool stayed = false;
+            OnNextModal<TFrameSizeForm>([&](TFrameSizeForm* f) {
+                f->Edit1->setText(c.height);
+                f->Edit2->setText(c.width);
+                QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+                QApplication::processEvents();
+                stayed = f->isVisible();
+                QLineEdit* field = c.field == 1 ? f->Edit1 : f->Edit2;
+                EXPECT_EQ(f->Edit1->text(), c.height);
+                EXPECT_EQ(f->Edit2->text(), c.width);
+                EXPECT_EQ(f->focusWidget(), field);
+                EXPECT_EQ(field->selectedText(), field->text());
+                ExpectClosesSoon(f);
+                QTest::mouseClick(f->BitBtn2, Qt::LeftButton);
+            });
+            w.Framesize1Click();
+            EXPECT_TRUE(stayed);
             EXPECT_EQ(scope.dialogs.errors, QStringList{ErrorBox(c.message)});
             EXPECT_EQ(w.state.HeaderHeight, 23);
             EXPECT_EQ(w.state.ListWidth, 36);

@@ -1,4 +1,6 @@
-// The preview window: the last written index page in an embedded web browser.
+// The preview window: an index page in an embedded web browser. It runs in a
+// program of its own (musalbum-preview), so that the main window starts without
+// the browser engine and outlives a crash of it.
 #pragma once
 #include <QDialog>
 #include <QWebEnginePage>
@@ -33,13 +35,12 @@ public:
     QWebEngineView* WebBrowser1 = nullptr;
     QPushButton* BitBtn1 = nullptr;  // OK
 
+    // Loads the state's index page; the title and tip in its language.
     void FormCreate();
     void BitBtn1Click();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // Escape does not close the window; OK and the close box do.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     const State& state;

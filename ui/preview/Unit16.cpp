@@ -1,17 +1,17 @@
-#include "Unit16.h"
+#include "ui/preview/Unit16.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include "design.h"
-#include "platform.h"
+#include "ui/design.h"
+#include "ui/platform.h"
 
 namespace musalbum {
 
@@ -49,7 +49,8 @@ void TPreviewPage::DownloadRequested(QWebEngineDownloadRequest* download)
 
 TForm16::TForm16(const State& s, QWidget* parent) : QDialog(parent), state(s)
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // The preview program's own window, with the taskbar entry of one.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     resize(DesignClient);
@@ -66,6 +67,9 @@ TForm16::TForm16(const State& s, QWidget* parent) : QDialog(parent), state(s)
     BitBtn1->setDefault(true);
     BitBtn1->raise();
     connect(BitBtn1, &QPushButton::clicked, this, &TForm16::BitBtn1Click);
+    // Escape closes the window also where the page has the focus and keeps the key.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QDialog::reject);
 
     FormCreate();
     CenterOnScreen(this);
@@ -88,15 +92,6 @@ void TForm16::resizeEvent(QResizeEvent* event)
     const QSize grown = size() - DesignClient;
     BitBtn1->move(DesignOk.topLeft() + QPoint(grown.width() / 2, grown.height()));
     BitBtn1->raise();
-}
-
-void TForm16::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace musalbum
