@@ -176,6 +176,16 @@ const char* const Texts[TextCount][2] = {
     /* 129 */ {"%1 из %2 файлов, %3 в секунду, осталось %4", "%1 of %2 files, %3 a second, %4 left"},
     /* 130 */ {"Ссылки для скачивания (композиции и .zip альбома)", "Downloads (songs and an album .zip)"},
     /* 131 */ {"Лента альбомов (Atom), когда задан адрес сайта", "Album feed (Atom), when a site URL is set"},
+    /* 132 */ {"В альбоме нет композиций.", "This album has no songs."},
+    /* 133 */ {"Альбомов нет.", "No albums."},
+    /* 134 */ {"Композиций: %1", "Songs: %1"},
+    /* 135 */ {"Длительность: %1", "Length: %1"},
+    /* 136 */ {"Скачать", "Download"},
+    /* 137 */ {"Скачать альбом (.zip)", "Download the album (.zip)"},
+    /* 138 */ {"Играть", "Play"},
+    /* 139 */ {"Пауза", "Pause"},
+    /* 140 */ {"Позиция", "Position"},
+    /* 141 */ {"не удалось воспроизвести", "could not be played"},
 };
 
 std::string Text(TextId id, unsigned char lang)

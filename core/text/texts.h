@@ -150,10 +150,21 @@ enum class TextId : int {
     ProgressFiles = 129,  // %1 done of %2 files, %3 a second, %4 (m:ss) left
     DownloadsOption = 130,
     FeedOption = 131,
+    // The modern pages: an album or artist without content, lengths, downloads, the player bar.
+    AlbumHasNoSongs = 132,
+    ArtistHasNoAlbums = 133,
+    SongCount = 134,    // %1: the number of songs
+    AlbumLength = 135,  // %1: the album's length, m:ss or h:mm:ss
+    Download = 136,
+    DownloadAlbum = 137,
+    PlaySong = 138,
+    PauseSong = 139,
+    SongPosition = 140,
+    SongFailed = 141,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 132;
+constexpr int TextCount = 142;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];
