@@ -350,7 +350,7 @@ void ArtistList(BytesSink& p, const Catalog& c, const SiteLook& s, const Session
         p.line("<ul>");
         for (std::size_t b = 0; b < AlbumTotal(artist); ++b)
             p.line("<li><a href=\"", AlbumFileName(a, b, ".htm"), "\"", targetAttr,
-                   "><img src=\"cddisk.gif\" alt=\"\" width=\"21\" height=\"21\">",
+                   "><img src=\"cddisk.gif\" alt=\"\" width=\"12\" height=\"12\">",
                    NameHtml(artist.Albums[b].Name, session), "</a></li>");
         if (AlbumTotal(artist) == 0)
             p.line("<li class=\"none\">", session.T(TextId::ArtistHasNoAlbums), "</li>");
@@ -398,8 +398,8 @@ const char* const IndexScript =
     "  function show() {\r\n"
     "    var page = pageOf(location.hash);\r\n"
     "    if (page && (narrow.matches || !frame)) { location.replace(page); return; }\r\n"
-    "    var want = page || 'tracks.htm';\r\n"
-    "    if (frame && frame.getAttribute('data-page') !== want) {\r\n"
+    "    var want = page || (frame && frame.getAttribute('data-page') ? 'tracks.htm' : '');\r\n"
+    "    if (frame && want && frame.getAttribute('data-page') !== want) {\r\n"
     "      frame.setAttribute('data-page', want);\r\n"
     "      frame.contentWindow.location.replace(want);\r\n"
     "    }\r\n"
@@ -505,8 +505,8 @@ std::string ModernIndexPage(const Catalog& c, const SiteLook& s, const Session& 
     ArtistList(p, c, s, session, "album");
     Footer(p, true, s);
     p.line("</nav>");
-    p.line("<iframe name=\"album\" src=\"tracks.htm\" data-page=\"tracks.htm\" title=\"", session.T(TextId::Album),
-           "\"></iframe>");
+    // Empty until an album is chosen: a phone, which shows no album area, loads nothing into it.
+    p.line("<iframe name=\"album\" title=\"", session.T(TextId::Album), "\"></iframe>");
     p.line("</div>");
     p.line("<script>");
     p.line(IndexScript);
@@ -588,13 +588,18 @@ void AlbumStyle(BytesSink& p, const SiteLook& s)
            "object-fit: contain; margin: 0 auto}");
     p.line(".summary {margin: 0 0 0.5rem}");
     p.line(".songs {list-style: none; margin: 0; padding: 0}");
-    p.line(".songs li {display: grid; grid-template-columns: 2.5em minmax(0, 1fr) 4.5em auto; gap: 0 0.75em; "
+    // Each row a grid of number, title, length and download; the last two keep
+    // their right edges in line as their texts are alike in width.
+    p.line(".tracks {container-type: inline-size}");
+    p.line(".songs li {display: grid; grid-template-columns: 2.5em minmax(0, 1fr) auto auto; gap: 0 0.75em; "
            "align-items: center; border-bottom: 1px solid color-mix(in srgb, currentColor 25%, transparent)}");
     p.line(".songs .no, .songs .len {text-align: right; font-variant-numeric: tabular-nums}");
     p.line(".songs .len {grid-column: 3}");
     p.line(".songs a {display: flex; flex-direction: column; justify-content: center; min-height: ", target, "}");
     p.line(".songs .by, .songs .failed-note {display: block}");
     p.line(".songs .dl {grid-column: 4; text-decoration: underline}");
+    // A narrow column of songs: the download link under the title.
+    p.line("@container (max-width: 26rem) {.songs .dl {grid-column: 2 / 4; grid-row: 2}}");
     p.line(".songs li.playing {font-weight: bold}");
     p.line(".songs li.playing .no::before {content: \"\\25B6\\00A0\"}");
     p.line(".songs li.failed .song {text-decoration: line-through}");
@@ -617,7 +622,7 @@ void AlbumStyle(BytesSink& p, const SiteLook& s)
     p.line(".musalbum-bar input {flex: 1 1 100%; margin: 0; min-height: 24px; accent-color: currentColor}");
     p.line("body.with-bar {padding-bottom: 9rem}");
     const std::string wideRules[] = {
-        ".album.with-cover {grid-template-columns: min(20rem, 40%) minmax(0, 1fr)}",
+        ".album.with-cover {grid-template-columns: min(20rem, 35%) minmax(0, 1fr)}",
         ".album.with-cover .cover {margin: 0}",
     };
     p.line("@media (min-width: ", std::to_string(NarrowWidth + 1), "px) {");
@@ -696,7 +701,7 @@ std::string ModernAlbumPage(const Catalog& c, const SiteLook& s, const Session& 
                       std::to_string(width) + "w";
         p.line("<img class=\"cover\" src=\"", Link{b.Cover}, "\" srcset=\"", srcset,
                "\" sizes=\"(min-width: ", std::to_string(NarrowWidth + 1),
-               "px) min(20rem, 40vw), min(20rem, 100vw)\" alt=\"\">");
+               "px) min(20rem, 35vw), min(20rem, 100vw)\" alt=\"\">");
     }
     p.line("<div class=\"tracks\">");
     p.line("<p class=\"summary\">", summary, "</p>");
@@ -740,7 +745,7 @@ std::string ModernAlbumPage(const Catalog& c, const SiteLook& s, const Session& 
                "\" data-next=\"", session.T(TextId::NextSong), "\" data-play=\"", session.T(TextId::PlaySong),
                "\" data-pause=\"", session.T(TextId::PauseSong), "\" data-position=\"",
                session.T(TextId::SongPosition), "\" data-failed=\"", session.T(TextId::SongFailed), "\"></audio>");
-        p.line("<script src=\"", PlayerScriptName, "\"></script>");
+        p.line("<script src=\"", PlayerScriptName, "\" defer></script>");
     }
     p.line("</body>");
     p.line("</html>");

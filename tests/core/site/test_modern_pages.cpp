@@ -70,9 +70,7 @@ TEST(ModernPages, EveryPageDeclaresItselfAndNamesWhatItShows)
     // Artists are disclosure controls; album icons decorative; the album area titled.
     EXPECT_NE(pages.at("index").find("<details id=\"art0\"><summary>Кино</summary>"), std::string::npos);
     EXPECT_NE(pages.at("index").find("<img src=\"cddisk.gif\" alt=\"\""), std::string::npos);
-    EXPECT_NE(pages.at("index").find("<iframe name=\"album\" src=\"tracks.htm\" data-page=\"tracks.htm\" "
-                                     "title=\"Альбом\">"),
-              std::string::npos);
+    EXPECT_NE(pages.at("index").find("<iframe name=\"album\" title=\"Альбом\"></iframe>"), std::string::npos);
 
     s.LangIndex = LangEnglish;
     EXPECT_NE(ModernHeadPage(s).find("<html lang=\"en\">"), std::string::npos);
@@ -92,7 +90,7 @@ TEST(ModernPages, PlayerAndPlaylistsAddTheirLinksAndLabels)
     const std::string album = ModernAlbumPage(s, 0, 0, "index.htm");
     EXPECT_NE(album.find("data-previous=\"Previous song\" data-next=\"Next song\""), std::string::npos);
     EXPECT_NE(album.find("<a class=\"musalbum-play-all\" href=\"tracks0_0.m3u\">Play all</a>"), std::string::npos);
-    EXPECT_NE(album.find("<script src=\"player.js\"></script>"), std::string::npos);
+    EXPECT_NE(album.find("<script src=\"player.js\" defer></script>"), std::string::npos);
     // The song's link is the classic page's, its number in a column of its own.
     EXPECT_NE(album.find("<li><span class=\"no\">1</span><a class=\"song\" href=\"%D0%9A%D0%B8%D0%BD%D0%BE/01%20%D0%93"),
               std::string::npos);
@@ -216,7 +214,7 @@ TEST(ModernPages, EmptyNamesAlbumsAndArtistsSaySo)
         const std::string untitled = Text(TextId::Untitled, lang);
         const std::string index = ModernIndexPage(s);
         EXPECT_TRUE(Has(index, "<summary>" + untitled + "</summary>"));
-        EXPECT_TRUE(Has(index, "height=\"21\">" + untitled + "</a>"));
+        EXPECT_TRUE(Has(index, "height=\"12\">" + untitled + "</a>"));
         EXPECT_TRUE(Has(index, "<li class=\"none\">" + Text(TextId::ArtistHasNoAlbums, lang) + "</li>"));
         const std::string album = ModernAlbumPage(s, 0, 0, "index.htm");
         EXPECT_TRUE(Has(album, "<title>" + untitled + "</title>"));
