@@ -40,7 +40,8 @@ std::size_t ReferenceLength(std::string_view html, std::size_t i)
         const bool hex = j < html.size() && (html[j] == 'x' || html[j] == 'X');
         j += hex ? 1 : 0;
         const std::size_t first = j;
-        while (j < html.size() && (Digit(html[j]) || (hex && std::isxdigit(static_cast<unsigned char>(html[j])))))
+        while (j < html.size() &&
+               (Digit(html[j]) || (hex && std::isxdigit(static_cast<unsigned char>(html[j])))))
             ++j;
         if (j == first)
             return 0;
@@ -117,7 +118,10 @@ double Channel(std::uint32_t c, int shift)
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
-double Luminance(std::uint32_t c) { return 0.2126 * Channel(c, 16) + 0.7152 * Channel(c, 8) + 0.0722 * Channel(c, 0); }
+double Luminance(std::uint32_t c)
+{
+    return 0.2126 * Channel(c, 16) + 0.7152 * Channel(c, 8) + 0.0722 * Channel(c, 0);
+}
 
 }  // namespace
 
@@ -230,11 +234,15 @@ std::string Rem(double r)
     return std::to_string(hundredths / 100) + "." + (frac.size() < 2 ? "0" + frac : frac) + "rem";
 }
 
-std::string Font(double rem, const std::string& face) { return "font-size: " + Rem(rem) + "; font-family: " + Family(face); }
+std::string Font(double rem, const std::string& face)
+{
+    return "font-size: " + Rem(rem) + "; font-family: " + Family(face);
+}
 
 std::string BackImage(const TFrameStyle& s)
 {
-    return s.HasBackImage ? "background-image: url(\"" + LinkValue(s.BackImage.str()) + "\"); " : std::string();
+    return s.HasBackImage ? "background-image: url(\"" + LinkValue(s.BackImage.str()) + "\"); "
+                          : std::string();
 }
 
 std::string Lang(const Session& s) { return s.LangIndex == LangRussian ? "ru" : "en"; }
@@ -307,7 +315,8 @@ const char* const CommonRules =
     "{outline: 3px solid; outline-offset: 2px}\r\n"
     "footer {text-align: center; margin: 2rem 0 1rem}\r\n"
     "footer a:link, footer a:visited {text-decoration: underline}\r\n"
-    ".vh {position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0); white-space: nowrap}";
+    ".vh {position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0); white-space: "
+    "nowrap}";
 
 void Footer(BytesSink& p, bool copyright, const SiteLook& s)
 {
@@ -326,12 +335,18 @@ std::string ListRules(const SiteLook& s)
 {
     const TypeScale scale(s);
     const std::string target = std::to_string(LeastTarget) + "px";
-    return ".list {background-color: var(--list-bg); color: var(--list-fg); " + BackImage(s.ListStyle) + Font(scale(s.AlbumListFont.FontSize), s.AlbumListFont.FontName.str()) + "}\r\n"
+    return ".list {background-color: var(--list-bg); color: var(--list-fg); " + BackImage(s.ListStyle) +
+           Font(scale(s.AlbumListFont.FontSize), s.AlbumListFont.FontName.str()) +
+           "}\r\n"
            ".artists, .artists ul {list-style: none; margin: 0; padding: 0}\r\n"
            ".artists ul {padding-left: 1.2em}\r\n"
-           ".artists summary {cursor: pointer; min-height: " + target + "; box-sizing: border-box; padding: 0.5rem 0; color: var(--artists-fg); " +
-           Font(scale(s.ListStyle.FontSize), s.ListStyle.FontName.str()) + "}\r\n"
-           ".artists li li a, .playlists a {display: flex; align-items: center; gap: 0.4em; min-height: " + target + "}\r\n"
+           ".artists summary {cursor: pointer; min-height: " +
+           target + "; box-sizing: border-box; padding: 0.5rem 0; color: var(--artists-fg); " +
+           Font(scale(s.ListStyle.FontSize), s.ListStyle.FontName.str()) +
+           "}\r\n"
+           ".artists li li a, .playlists a {display: flex; align-items: center; gap: 0.4em; min-height: " +
+           target +
+           "}\r\n"
            ".artists li li a[aria-current] {font-weight: bold}\r\n"
            ".artists .none {padding: 0.5rem 0}\r\n"
            ".playlists {margin: 0.5em 0; padding: 0; list-style: none}";
@@ -346,7 +361,8 @@ void ArtistList(BytesSink& p, const Catalog& c, const SiteLook& s, const Session
     p.line("<ul class=\"artists\">");
     for (std::size_t a = 0; a < ArtistTotal(c); ++a) {
         const TArtist& artist = c.Artists[a];
-        p.line("<li><details id=\"", ArtistId(a), "\"><summary>", NameHtml(artist.Name, session), "</summary>");
+        p.line("<li><details id=\"", ArtistId(a), "\"><summary>", NameHtml(artist.Name, session),
+               "</summary>");
         p.line("<ul>");
         for (std::size_t b = 0; b < AlbumTotal(artist); ++b)
             p.line("<li><a href=\"", AlbumFileName(a, b, ".htm"), "\"", targetAttr,
@@ -380,7 +396,8 @@ std::string PageColors(const SiteLook& s)
     bar.darkBg = Mix(tracks.darkBg, tracks.darkFg, 0.12);
     bar.fg = Readable(tracks.fg, bar.bg);
     bar.darkFg = Readable(tracks.darkFg, bar.darkBg);
-    return Variables({{"head", head}, {"list", list}, {"artists", artists}, {"tracks", tracks}, {"bar", bar}});
+    return Variables(
+        {{"head", head}, {"list", list}, {"artists", artists}, {"tracks", tracks}, {"bar", bar}});
 }
 
 // The index page: opens the artist or the album its address names
@@ -468,11 +485,13 @@ std::string HeaderRules(const SiteLook& s)
 
 }  // namespace
 
-std::string ModernIndexPage(const Catalog& c, const SiteLook& s, const Session& session, const std::string& indexName)
+std::string ModernIndexPage(const Catalog& c, const SiteLook& s, const Session& session,
+                            const std::string& indexName)
 {
     std::string bytes;
     BytesSink p{bytes};
-    Head(p, s, session, {SiteTitle(s, session), IndexDescription(c, s, session), indexName, FirstCover(c), false});
+    Head(p, s, session,
+         {SiteTitle(s, session), IndexDescription(c, s, session), indexName, FirstCover(c), false});
     const std::string narrow = std::to_string(NarrowWidth), wide = std::to_string(NarrowWidth + 1);
     p.line("<style>");
     p.line(PageColors(s));
@@ -500,8 +519,7 @@ std::string ModernIndexPage(const Catalog& c, const SiteLook& s, const Session& 
     if (!ShownText(s.HeaderText).empty())
         p.line("<header><h1>", s.HeaderText, "</h1></header>");
     p.line("<div class=\"panes\">");
-    p.line("<nav class=\"list\" aria-label=\"",
-           session.T(TextId::ArtistsAndAlbums), "\">");
+    p.line("<nav class=\"list\" aria-label=\"", session.T(TextId::ArtistsAndAlbums), "\">");
     ArtistList(p, c, s, session, "album");
     Footer(p, true, s);
     p.line("</nav>");
@@ -540,8 +558,11 @@ std::string ModernListPage(const Catalog& c, const SiteLook& s, const Session& s
     std::string bytes;
     BytesSink p{bytes};
     Head(p, s, session,
-         {session.T(TextId::ArtistsAndAlbums) + " - " + SiteTitle(s, session), IndexDescription(c, s, session),
-          "list.htm", {}, false});
+         {session.T(TextId::ArtistsAndAlbums) + " - " + SiteTitle(s, session),
+          IndexDescription(c, s, session),
+          "list.htm",
+          {},
+          false});
     p.line("<style>");
     p.line(PageColors(s));
     p.line("body {margin: 0}");
@@ -551,8 +572,7 @@ std::string ModernListPage(const Catalog& c, const SiteLook& s, const Session& s
     p.line("</style>");
     p.line("</head>");
     p.line("<body>");
-    p.line("<nav class=\"list\" aria-label=\"",
-           session.T(TextId::ArtistsAndAlbums), "\">");
+    p.line("<nav class=\"list\" aria-label=\"", session.T(TextId::ArtistsAndAlbums), "\">");
     ArtistList(p, c, s, session, "");
     Footer(p, true, s);
     p.line("</nav>");
@@ -576,7 +596,8 @@ void AlbumStyle(BytesSink& p, const SiteLook& s)
     const std::string target = std::to_string(LeastTarget) + "px";
     p.line("<style>");
     p.line(PageColors(s));
-    p.line("body {margin: 0; padding: 0.5rem 1rem; background-color: var(--tracks-bg); color: var(--tracks-fg); ",
+    p.line("body {margin: 0; padding: 0.5rem 1rem; background-color: var(--tracks-bg); color: "
+           "var(--tracks-fg); ",
            BackImage(t), Font(scale(t.FontSize), t.FontName.str()), "}");
     p.line(CommonRules);
     p.line("html {scroll-padding-bottom: 8rem}");
@@ -591,11 +612,13 @@ void AlbumStyle(BytesSink& p, const SiteLook& s)
     // Each row a grid of number, title, length and download; the last two keep
     // their right edges in line as their texts are alike in width.
     p.line(".tracks {container-type: inline-size}");
-    p.line(".songs li {display: grid; grid-template-columns: 2.5em minmax(0, 1fr) auto auto; gap: 0 0.75em; "
-           "align-items: center; border-bottom: 1px solid color-mix(in srgb, currentColor 25%, transparent)}");
+    p.line(
+        ".songs li {display: grid; grid-template-columns: 2.5em minmax(0, 1fr) auto auto; gap: 0 0.75em; "
+        "align-items: center; border-bottom: 1px solid color-mix(in srgb, currentColor 25%, transparent)}");
     p.line(".songs .no, .songs .len {text-align: right; font-variant-numeric: tabular-nums}");
     p.line(".songs .len {grid-column: 3}");
-    p.line(".songs a {display: flex; flex-direction: column; justify-content: center; min-height: ", target, "}");
+    p.line(".songs a {display: flex; flex-direction: column; justify-content: center; min-height: ", target,
+           "}");
     p.line(".songs .by, .songs .failed-note {display: block}");
     p.line(".songs .dl {grid-column: 4; text-decoration: underline}");
     // A narrow column of songs: the download link under the title.
@@ -607,9 +630,10 @@ void AlbumStyle(BytesSink& p, const SiteLook& s)
            "; text-decoration: underline}");
     p.line(".framed .back {display: none}");
     // The player bar (player.js builds it): always at the foot of the album area.
-    p.line(".musalbum-bar {position: fixed; left: 0; right: 0; bottom: 0; display: flex; flex-wrap: wrap; "
-           "align-items: center; gap: 0.25rem 0.75rem; padding: 0.5rem 1rem; "
-           "background: var(--bar-bg); color: var(--bar-fg); border-top: 1px solid currentColor; z-index: 1}");
+    p.line(
+        ".musalbum-bar {position: fixed; left: 0; right: 0; bottom: 0; display: flex; flex-wrap: wrap; "
+        "align-items: center; gap: 0.25rem 0.75rem; padding: 0.5rem 1rem; "
+        "background: var(--bar-bg); color: var(--bar-fg); border-top: 1px solid currentColor; z-index: 1}");
     p.line(".musalbum-bar button {min-width: ", target, "; min-height: ", target,
            "; display: inline-flex; align-items: center; justify-content: center; padding: 0; "
            "color: inherit; background: transparent; border: 2px solid transparent; border-radius: 50%; "
@@ -635,7 +659,8 @@ void AlbumStyle(BytesSink& p, const SiteLook& s)
 }
 
 // Inside the index page's album area the way back is the list beside it.
-const char* const MarkFramed = "if (window.self !== window.top) document.documentElement.className = 'framed';";
+const char* const MarkFramed =
+    "if (window.self !== window.top) document.documentElement.className = 'framed';";
 
 }  // namespace
 
@@ -710,12 +735,14 @@ std::string ModernAlbumPage(const Catalog& c, const SiteLook& s, const Session& 
         for (std::size_t i = 0; i < songs; ++i) {
             const TSong& song = b.Songs[i];
             const std::string name = NameHtml(song.Title, session);
-            std::string line = "<li><span class=\"no\">" + std::to_string(i + 1) + "</span><a class=\"song\" href=\"";
+            std::string line =
+                "<li><span class=\"no\">" + std::to_string(i + 1) + "</span><a class=\"song\" href=\"";
             AppendLinkValue(line, song.FileName);
             line += "\"><span>" + name + "</span>";
             if (!ShownText(song.Artist).empty())
                 line += "<span class=\"by\">" + song.Artist + "</span>";
-            line += "</a><span class=\"len\">" + (song.DurationMs >= 0 ? SongLength(song.DurationMs) : "") + "</span>";
+            line += "</a><span class=\"len\">" + (song.DurationMs >= 0 ? SongLength(song.DurationMs) : "") +
+                    "</span>";
             if (s.Downloads) {
                 line += "<a class=\"dl\" href=\"";
                 AppendLinkValue(line, song.FileName);
@@ -725,8 +752,8 @@ std::string ModernAlbumPage(const Catalog& c, const SiteLook& s, const Session& 
             p.line(line, "</li>");
         }
         p.line("</ol>");
-        p.line("<p class=\"play-all\"><a class=\"musalbum-play-all\" href=\"", AlbumFileName(artist, album, ".m3u"),
-               "\">", session.T(TextId::PlayAll), "</a>");
+        p.line("<p class=\"play-all\"><a class=\"musalbum-play-all\" href=\"",
+               AlbumFileName(artist, album, ".m3u"), "\">", session.T(TextId::PlayAll), "</a>");
         if (s.ExtendedPlaylists)
             p.line("<br><a href=\"", AlbumFileName(artist, album, ".m3u8"), "\">",
                    session.T(TextId::PlayAllExtended), "</a>");
@@ -740,11 +767,12 @@ std::string ModernAlbumPage(const Catalog& c, const SiteLook& s, const Session& 
     p.line("</main>");
     Footer(p, false, s);
     if (s.PlayerOnPages && songs > 0) {
-        p.line("<audio id=\"musalbum-player\" preload=\"none\" hidden data-bar data-artist=\"", NameText(a.Name, session),
-               "\" data-songs=\"", std::to_string(songs), "\" data-previous=\"", session.T(TextId::PreviousSong),
-               "\" data-next=\"", session.T(TextId::NextSong), "\" data-play=\"", session.T(TextId::PlaySong),
-               "\" data-pause=\"", session.T(TextId::PauseSong), "\" data-position=\"",
-               session.T(TextId::SongPosition), "\" data-failed=\"", session.T(TextId::SongFailed), "\"></audio>");
+        p.line("<audio id=\"musalbum-player\" preload=\"none\" hidden data-bar data-artist=\"",
+               NameText(a.Name, session), "\" data-songs=\"", std::to_string(songs), "\" data-previous=\"",
+               session.T(TextId::PreviousSong), "\" data-next=\"", session.T(TextId::NextSong),
+               "\" data-play=\"", session.T(TextId::PlaySong), "\" data-pause=\"",
+               session.T(TextId::PauseSong), "\" data-position=\"", session.T(TextId::SongPosition),
+               "\" data-failed=\"", session.T(TextId::SongFailed), "\"></audio>");
         p.line("<script src=\"", PlayerScriptName, "\" defer></script>");
     }
     p.line("</body>");

@@ -54,10 +54,11 @@ TEST(ModernPages, EveryPageDeclaresItselfAndNamesWhatItShows)
         {"album2", ModernAlbumPage(s, 1, 0, "music.htm")},
     };
     for (const auto& [name, page] : pages) {
-        EXPECT_EQ(page.rfind("<!DOCTYPE html>\r\n<html lang=\"ru\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
-                             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n<title>",
-                             0),
-                  0u)
+        EXPECT_EQ(
+            page.rfind("<!DOCTYPE html>\r\n<html lang=\"ru\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n<title>",
+                       0),
+            0u)
             << name;
         EXPECT_NE(page.find("</html>\r\n"), std::string::npos) << name;
     }
@@ -89,11 +90,14 @@ TEST(ModernPages, PlayerAndPlaylistsAddTheirLinksAndLabels)
         EXPECT_NE(index.find(link), std::string::npos) << link;
     const std::string album = ModernAlbumPage(s, 0, 0, "index.htm");
     EXPECT_NE(album.find("data-previous=\"Previous song\" data-next=\"Next song\""), std::string::npos);
-    EXPECT_NE(album.find("<a class=\"musalbum-play-all\" href=\"tracks0_0.m3u\">Play all</a>"), std::string::npos);
+    EXPECT_NE(album.find("<a class=\"musalbum-play-all\" href=\"tracks0_0.m3u\">Play all</a>"),
+              std::string::npos);
     EXPECT_NE(album.find("<script src=\"player.js\" defer></script>"), std::string::npos);
     // The song's link is the classic page's, its number in a column of its own.
-    EXPECT_NE(album.find("<li><span class=\"no\">1</span><a class=\"song\" href=\"%D0%9A%D0%B8%D0%BD%D0%BE/01%20%D0%93"),
-              std::string::npos);
+    EXPECT_NE(
+        album.find(
+            "<li><span class=\"no\">1</span><a class=\"song\" href=\"%D0%9A%D0%B8%D0%BD%D0%BE/01%20%D0%93"),
+        std::string::npos);
 }
 
 TEST(ModernPages, TheSiteKeepsItsFilesAndTheOptionItsOwnBytes)
@@ -142,8 +146,8 @@ State AlbumOfThree(std::int32_t a, std::int32_t b, std::int32_t c)
 TEST(ModernPages, LengthsShowAsMinutesAndHours)
 {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "0:00"},          {499, "0:00"},          {500, "0:01"},          {59499, "0:59"},
-        {59500, "1:00"},      {185000, "3:05"},       {3599499, "59:59"},     {3600000, "1:00:00"},
+        {0, "0:00"},          {499, "0:00"},          {500, "0:01"},      {59499, "0:59"},
+        {59500, "1:00"},      {185000, "3:05"},       {3599499, "59:59"}, {3600000, "1:00:00"},
         {3661000, "1:01:01"}, {36061000, "10:01:01"}, {-5, "0:00"},
     };
     for (const auto& [ms, text] : cases)
@@ -165,13 +169,14 @@ TEST(ModernPages, AnAlbumShowsItsLengthsAndTheTotalOfThoseKnown)
     for (const Case& c : cases) {
         const std::string page = ModernAlbumPage(AlbumOfThree(c.a, c.b, c.c), 0, 0, "index.htm");
         for (std::size_t i = 0; i < 3; ++i)
-            EXPECT_TRUE(Has(page, "Song " + std::to_string(i) + "</span></a><span class=\"len\">" + c.rows[i] +
-                                      "</span></li>"))
+            EXPECT_TRUE(Has(page, "Song " + std::to_string(i) + "</span></a><span class=\"len\">" +
+                                      c.rows[i] + "</span></li>"))
                 << c.a << " " << i;
         EXPECT_TRUE(Has(page, std::string("<p class=\"summary\">") + c.summary)) << c.summary;
     }
-    EXPECT_FALSE(Has(ModernAlbumPage(AlbumOfThree(UnknownDuration, UnknownDuration, UnknownDuration), 0, 0, "i.htm"),
-                     "Length"));
+    EXPECT_FALSE(
+        Has(ModernAlbumPage(AlbumOfThree(UnknownDuration, UnknownDuration, UnknownDuration), 0, 0, "i.htm"),
+            "Length"));
 }
 
 TEST(ModernPages, NamesReachTitlesAndAttributesAsTheyShow)
@@ -193,8 +198,10 @@ TEST(ModernPages, NamesReachTitlesAndAttributesAsTheyShow)
     s.SiteURL = "https://example.org/music/";
     const std::string page = ModernAlbumPage(s, 0, 0, "index.htm");
     EXPECT_TRUE(Has(page, "<title>Say &quot;Hi&quot; &amp; Bye &lt;3 - Band</title>"));
-    EXPECT_TRUE(Has(page, "<meta property=\"og:title\" content=\"Say &quot;Hi&quot; &amp; Bye &lt;3 - Band\">"));
-    EXPECT_TRUE(Has(page, "<meta name=\"description\" content=\"Say &quot;Hi&quot; &amp; Bye &lt;3 - Band. Songs: 3"));
+    EXPECT_TRUE(
+        Has(page, "<meta property=\"og:title\" content=\"Say &quot;Hi&quot; &amp; Bye &lt;3 - Band\">"));
+    EXPECT_TRUE(Has(
+        page, "<meta name=\"description\" content=\"Say &quot;Hi&quot; &amp; Bye &lt;3 - Band. Songs: 3"));
     // The heading shows the name as the user wrote it.
     EXPECT_TRUE(Has(page, "<h1>Say \"Hi\" & Bye <3</h1>"));
 }
@@ -234,7 +241,8 @@ TEST(ModernPages, EachOptionAddsItsMarkup)
     s.ModernPages = true;
     const auto pages = [&s] {
         return std::vector<std::string>{ModernIndexPage(s), ModernHeadPage(s), ModernListPage(s),
-                                        ModernEmptyTracksPage(s, "index.htm"), ModernAlbumPage(s, 0, 0, "index.htm")};
+                                        ModernEmptyTracksPage(s, "index.htm"),
+                                        ModernAlbumPage(s, 0, 0, "index.htm")};
     };
     // Every page: a favicon and a description; no feed or card without their settings.
     for (const std::string& page : pages()) {
@@ -254,10 +262,13 @@ TEST(ModernPages, EachOptionAddsItsMarkup)
         EXPECT_FALSE(Has(page, "atom")) << page.substr(0, 400);
     s.SiteURL = "https://example.org/music/";
     for (const std::string& page : pages())
-        EXPECT_TRUE(Has(page, "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"feed.xml\" title=\"")) << page.substr(0, 400);
+        EXPECT_TRUE(
+            Has(page, "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"feed.xml\" title=\""))
+            << page.substr(0, 400);
     const std::string card = ModernAlbumPage(s, 0, 0, "index.htm");
     EXPECT_TRUE(Has(card, "<meta property=\"og:url\" content=\"https://example.org/music/tracks0_0.htm\">"));
-    EXPECT_TRUE(Has(card, "<meta property=\"og:image\" content=\"https://example.org/music/Band/cover%20art.jpg\">"));
+    EXPECT_TRUE(
+        Has(card, "<meta property=\"og:image\" content=\"https://example.org/music/Band/cover%20art.jpg\">"));
     EXPECT_TRUE(Has(ModernIndexPage(s, s, s, "start.htm"),
                     "<meta property=\"og:url\" content=\"https://example.org/music/start.htm\">"));
     s.Feed = false;
@@ -265,7 +276,9 @@ TEST(ModernPages, EachOptionAddsItsMarkup)
 
     s.Downloads = true;
     const std::string downloads = ModernAlbumPage(s, 0, 0, "index.htm");
-    EXPECT_TRUE(Has(downloads, "<a class=\"dl\" href=\"Band/1.mp3\" download>Download<span class=\"vh\"> Song 1</span></a>"));
+    EXPECT_TRUE(
+        Has(downloads,
+            "<a class=\"dl\" href=\"Band/1.mp3\" download>Download<span class=\"vh\"> Song 1</span></a>"));
     EXPECT_TRUE(Has(downloads, "<p class=\"zip\"><a href=\"" + LinkValue(AlbumZipNames(s)[0][0]) +
                                    "\" download>Download the album (.zip)</a></p>"));
 }
@@ -284,7 +297,8 @@ TEST(ModernPages, TheUsersSizesAreReadAsRelative)
     EXPECT_TRUE(Has(index, "font-size: 1.00rem; font-family: \"Arial\""));
     EXPECT_TRUE(Has(index, "header h1 {margin: 0; text-align: center; line-height: 1.2; font-size: 3.00rem"));
     s.TracksStyle.FontSize = 8;
-    EXPECT_TRUE(Has(ModernListPage(s), ".list {background-color: var(--list-bg); color: var(--list-fg); font-size: 1.38rem"));
+    EXPECT_TRUE(Has(ModernListPage(s),
+                    ".list {background-color: var(--list-bg); color: var(--list-fg); font-size: 1.38rem"));
     // The header band holds its text; without one there is none.
     s.HeaderText = "<b></b>";
     EXPECT_FALSE(Has(ModernIndexPage(s), "<header>"));
@@ -311,7 +325,8 @@ TEST(ModernPages, EveryColourPairIsReadableLightAndDark)
         for (std::sregex_iterator it(page.begin(), page.end(), variables), end; it != end; ++it, ++found) {
             const auto bg = std::uint32_t(std::stoul((*it)[2], nullptr, 16));
             const auto fg = std::uint32_t(std::stoul((*it)[3], nullptr, 16));
-            EXPECT_GE(ContrastRatio(fg, bg), 4.5) << (*it)[0] << " for " << std::hex << text << " on " << back;
+            EXPECT_GE(ContrastRatio(fg, bg), 4.5)
+                << (*it)[0] << " for " << std::hex << text << " on " << back;
         }
         EXPECT_EQ(found, 10);  // five palettes, light and dark
     }
