@@ -161,6 +161,11 @@
     function showTime() {
         if (!modern)
             return;
+        if (!audio.getAttribute('src')) {
+            var named = row(current).querySelector('.len');
+            nowTime.textContent = '0:00' + (named && named.textContent ? ' / ' + named.textContent : '');
+            return;
+        }
         var length = row(current).querySelector('.len');
         var known = isFinite(audio.duration) && audio.duration > 0;
         var total = known ? clock(audio.duration) : (length ? length.textContent : '');
@@ -224,7 +229,9 @@
     }
 
     function toggle() {
-        if (audio.paused)
+        if (!audio.getAttribute('src'))
+            play(current);
+        else if (audio.paused)
             resume();
         else
             pause();
@@ -237,6 +244,8 @@
 
     // Back to the start of the song, or to the one before when it has just begun.
     function previous() {
+        if (!audio.getAttribute('src'))
+            return;
         if (audio.currentTime > 3 || current === 0)
             audio.currentTime = 0;
         else
@@ -312,7 +321,7 @@
     });
 
     if ('mediaSession' in navigator) {
-        var actions = { play: resume, pause: pause,
+        var actions = { play: function () { if (audio.paused) toggle(); }, pause: pause,
                         previoustrack: previous, nexttrack: next };
         Object.keys(actions).forEach(function (name) {
             try {
@@ -334,6 +343,10 @@
         });
     }
 
-    // The player's own play button starts with the first song.
-    load(0);
+    // The player's own play button starts with the first song. The bar's button
+    // loads it when pressed: the page's start sets up no media for a song not asked for.
+    if (modern)
+        showSong();
+    else
+        load(0);
 })();
