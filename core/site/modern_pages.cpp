@@ -625,7 +625,7 @@ void AlbumStyle(BytesSink& p, const SiteLook& s)
     p.line("@container (max-width: 26rem) {.songs .dl {grid-column: 2 / 4; grid-row: 2}}");
     p.line(".songs li.playing {font-weight: bold}");
     p.line(".songs li.playing .no::before {content: \"\\25B6\\00A0\"}");
-    p.line(".songs li.failed .song {text-decoration: line-through}");
+    p.line(".songs li.failed .song > span:first-child {text-decoration: line-through}");
     p.line(".play-all a, .zip a, .back a {display: inline-flex; align-items: center; min-height: ", target,
            "; text-decoration: underline}");
     p.line(".framed .back {display: none}");
