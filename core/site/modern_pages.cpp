@@ -282,7 +282,7 @@ void Head(BytesSink& p, const SiteLook& s, const Session& session, const PageInf
     p.line("<meta name=\"description\" content=\"", info.description, "\">");
     p.line("<link rel=\"icon\" href=\"cddisk.gif\" type=\"image/gif\">");
     const std::string base = SiteBase(s);
-    if (s.Feed && !base.empty())
+    if (s.Feed && !s.SiteURL.empty())  // as the feed is written
         p.line("<link rel=\"alternate\" type=\"application/atom+xml\" href=\"", FeedFileName, "\" title=\"",
                SiteTitle(s, session), "\">");
     if (!base.empty()) {
