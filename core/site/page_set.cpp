@@ -38,7 +38,7 @@ std::string_view AlbumPage(const SiteBuild& b, const SiteFile& f, std::string& b
 
 std::string_view ModernIndex(const SiteBuild& b, const SiteFile&, std::string& bytes)
 {
-    return bytes = ModernIndexPage(b.state, b.state, b.state);
+    return bytes = ModernIndexPage(b.state, b.state, b.state, b.indexName);
 }
 
 std::string_view ModernHead(const SiteBuild& b, const SiteFile&, std::string& bytes)
@@ -58,7 +58,10 @@ std::string_view ModernEmptyTracks(const SiteBuild& b, const SiteFile&, std::str
 
 std::string_view ModernAlbum(const SiteBuild& b, const SiteFile& f, std::string& bytes)
 {
-    return bytes = ModernAlbumPage(b.state, b.state, b.state, f.artist, f.album, b.indexName);
+    const std::string none;
+    const bool zip = f.artist < b.zipNames.size() && f.album < b.zipNames[f.artist].size();
+    return bytes = ModernAlbumPage(b.state, b.state, b.state, f.artist, f.album, b.indexName,
+                                   zip ? b.zipNames[f.artist][f.album] : none);
 }
 
 }  // namespace

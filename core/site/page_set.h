@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/catalog/catalog.h"
 #include "core/site/site_pages.h"
@@ -54,6 +55,8 @@ struct SiteBuild {
     const State& state;
     AlbumPageFrame frame;   // the classic album pages'
     std::string indexName;  // the pages for today's browsers link back to it
+    // The albums' .zip names (AlbumZipNames) when the pages link them, made once a run.
+    std::vector<std::vector<std::string>> zipNames = {};
 };
 
 struct PageSet {

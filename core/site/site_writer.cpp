@@ -23,6 +23,7 @@
 #include "core/site/playlists.h"
 #include "core/io/safe_file.h"
 #include "core/site/page_set.h"
+#include "core/site/site_files.h"
 #include "core/site/site_pages.h"
 #include "core/text/texts.h"
 #include "core/io/fault_text.h"
@@ -160,6 +161,8 @@ public:
         std::string indexFolder;
         SplitPath(m_indexPath, indexFolder, m_indexName);
         m_build.indexName = m_indexName;
+        if (s.ModernPages && s.Downloads)
+            m_build.zipNames = AlbumZipNames(s);
         m_indexFolder = std::make_unique<Folder>(indexFolder);
         m_indexFolderFault = LastWriteFault();
         m_files = SiteFileList(s, m_indexName);

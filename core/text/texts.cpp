@@ -193,6 +193,16 @@ const char* const Texts[TextCount][2] = {
     /* 144 */ {"«%1» — не целое число.", "\"%1\" is not a whole number."},
     /* 145 */ {"Сюда можно перетащить только один файл альбома (.mal).",
                "Only one album file (.mal) can be dropped here."},
+    /* 146 */ {"В альбоме нет композиций.", "This album has no songs."},
+    /* 147 */ {"Альбомов нет.", "No albums."},
+    /* 148 */ {"Композиций: %1", "Songs: %1"},
+    /* 149 */ {"Длительность: %1", "Length: %1"},
+    /* 150 */ {"Скачать", "Download"},
+    /* 151 */ {"Скачать альбом (.zip)", "Download the album (.zip)"},
+    /* 152 */ {"Играть", "Play"},
+    /* 153 */ {"Пауза", "Pause"},
+    /* 154 */ {"Позиция", "Position"},
+    /* 155 */ {"не удалось воспроизвести", "could not be played"},
 };
 
 std::string Text(TextId id, unsigned char lang)

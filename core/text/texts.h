@@ -167,10 +167,21 @@ enum class TextId : int {
     PreviewFailed = 143,        // %1: the preview program that did not start
     NotANumber = 144,           // %1: what was typed where a whole number belongs
     DropNotAlbumFile = 145,     // why a drop onto the window was refused
+    // The modern pages: an album or artist without content, lengths, downloads, the player bar.
+    AlbumHasNoSongs = 146,
+    ArtistHasNoAlbums = 147,
+    SongCount = 148,    // %1: the number of songs
+    AlbumLength = 149,  // %1: the album's length, m:ss or h:mm:ss
+    Download = 150,
+    DownloadAlbum = 151,
+    PlaySong = 152,
+    PauseSong = 153,
+    SongPosition = 154,
+    SongFailed = 155,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 146;
+constexpr int TextCount = 156;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];
