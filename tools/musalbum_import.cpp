@@ -58,20 +58,20 @@ int main(int argc, char** argv)
     ImportOptions options;
     CodePage codePage = CodePage::None;
     bool quiet = false;
-    const ReadLine line =
-        ReadCommandLine(Program::Import, argc, argv, 2, lang, [&](const std::string& name, const char* value) {
-            if (name == "--codepage") {
-                std::optional<CodePage> page = CodePageOfFlag(value);
-                if (!page)
-                    return OwnOption::WrongValue;
-                codePage = *page;
-            } else if (name == "--extract-covers") {
-                options.ExtractCovers = true;
-            } else if (name == "--quiet") {
-                quiet = true;
-            }
-            return OwnOption::Taken;
-        });
+    const ReadLine line = ReadCommandLine(Program::Import, argc, argv, 2, lang,
+                                          [&](const std::string& name, const char* value) {
+                                              if (name == "--codepage") {
+                                                  std::optional<CodePage> page = CodePageOfFlag(value);
+                                                  if (!page)
+                                                      return OwnOption::WrongValue;
+                                                  codePage = *page;
+                                              } else if (name == "--extract-covers") {
+                                                  options.ExtractCovers = true;
+                                              } else if (name == "--quiet") {
+                                                  quiet = true;
+                                              }
+                                              return OwnOption::Taken;
+                                          });
     if (line.kind == CommandLine::Help)
         return Print(HelpText(Program::Import, lang));
     if (line.kind == CommandLine::Version)
@@ -90,17 +90,21 @@ int main(int argc, char** argv)
     ResetState(s, cwd);
     try {
         struct stat st {};
-        if (::stat(albumFile.c_str(), &st) == 0) {
+        const bool newFile = ::stat(albumFile.c_str(), &st) != 0;
+        if (!newFile) {
             // Said first: the file itself may be the half-written one.
             if (const std::string cut = InterruptedSaveNote(albumFile, lang); !cut.empty())
                 PrintLine(stderr, cut);
             OpenAlbumFile(s, albumFile, {}, {}, codePage);
-            for (const std::string& note : {WindowsAlbumNote(s), MovedAlbumNote(s), NewerSettingsOpenNote(s), DamagedSettingsNote(s)})
+            for (const std::string& note :
+                 {WindowsAlbumNote(s), MovedAlbumNote(s), NewerSettingsOpenNote(s), DamagedSettingsNote(s)})
                 if (!note.empty())
                     PrintLine(stderr, note);
         } else {
             s.AlbumDir = AbsoluteAlbumDir(folder, cwd);
             s.AlbumDirSet = true;
+            // A new file has no old bytes to keep: it starts with today's site.
+            s.PlayerOnPages = s.ExtendedPlaylists = s.ModernPages = true;
         }
         ImportReport report;
         {
@@ -117,6 +121,8 @@ int main(int argc, char** argv)
                 return;
             for (const std::string& line : ImportSummaryLines(report, lang))
                 PrintLine(stdout, line);
+            if (newFile)
+                PrintLine(stdout, Text(TextId::NewAlbumFileOptions, lang));
             std::fflush(stdout);
         };
         for (const std::string& line : SkippedFileLines(report, lang))

@@ -42,6 +42,18 @@ constexpr const char TempPrefix[] = ".musalbum-tmp.";  // + pid + "." + counter
 
 bool WriteWhole(int fd, std::string_view bytes) { return WriteFull(fd, bytes, 0, Step); }
 
+// What a file is to hold: bytes in memory, or a filler that writes them to the
+// new file (a file too large to hold in memory), which is never compared.
+struct Content {
+    std::string_view bytes;
+    const FileFiller* fill = nullptr;
+    Content(std::string_view b) : bytes(b) {}
+    explicit Content(const FileFiller& f) : fill(&f) {}
+    std::size_t size() const { return fill ? std::size_t(-1) : bytes.size(); }
+};
+
+bool WriteWhole(int fd, const Content& c) { return c.fill ? (*c.fill)(fd) : WriteWhole(fd, c.bytes); }
+
 // Whether the open file (of the bytes' size) holds exactly the bytes. Read, not
 // mapped: another process may cut the file meanwhile, and a mapped page past its
 // new end kills the reader; a read just comes back short, and the file differs.
@@ -61,7 +73,10 @@ bool HoldsBytes(int fd, std::string_view bytes)
     return true;
 }
 
-bool ProcessGone(long pid) { return pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
+bool ProcessGone(long pid)
+{
+    return pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
 
 // Digits from p up to end as a number; -1 unless all digits (and not too many).
 long Number(const char* p, const char* end)
@@ -225,7 +240,8 @@ bool PutInPlace(int dirfd, NewFile& f, const char* name, bool replace)
     } else if (::linkat(dirfd, f.tempName.c_str(), dirfd, name, 0) == 0) {
         Step();
         ::unlinkat(dirfd, f.tempName.c_str(), 0);
-    } else if (errno == EEXIST || ::renameat2(dirfd, f.tempName.c_str(), dirfd, name, RENAME_NOREPLACE) != 0) {
+    } else if (errno == EEXIST ||
+               ::renameat2(dirfd, f.tempName.c_str(), dirfd, name, RENAME_NOREPLACE) != 0) {
         // A file system without hard links: a rename that refuses to replace.
         return false;
     }
@@ -251,19 +267,20 @@ struct Owner {
 class Writer {
 public:
     Writer(const WriteOptions& o) : m_options(o), m_user(User::Current()) {}
-    WriteStatus write(int dirfd, std::string name, std::string_view bytes, Presence presence,
+    WriteStatus write(int dirfd, std::string name, const Content& bytes, Presence presence,
                       std::string* refused) const;
     const WriteOptions& options() const { return m_options; }
     const User& user() const { return m_user; }
 
 private:
-    WriteStatus existing(int dirfd, const std::string& name, Fd file, std::string_view bytes,
+    WriteStatus existing(int dirfd, const std::string& name, Fd file, const Content& bytes,
                          const Owner& owner) const;
-    WriteStatus create(int dirfd, const std::string& name, std::string_view bytes, mode_t mode, bool& exists) const;
+    WriteStatus create(int dirfd, const std::string& name, const Content& bytes, mode_t mode,
+                       bool& exists) const;
     WriteStatus replace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
-                        std::string_view bytes) const;
+                        const Content& bytes) const;
     WriteStatus inPlace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
-                        std::string_view bytes) const;
+                        const Content& bytes) const;
 
     WriteOptions m_options;
     User m_user;
@@ -377,7 +394,7 @@ std::string FolderText(const std::string& path)
     return p == std::string::npos ? std::string() : p == 0 ? std::string("/") : path.substr(0, p);
 }
 
-WriteStatus Writer::write(int dirfd, std::string name, std::string_view bytes, Presence presence,
+WriteStatus Writer::write(int dirfd, std::string name, const Content& bytes, Presence presence,
                           std::string* refused) const
 {
     Fd linkFolder;
@@ -462,7 +479,7 @@ WriteStatus Writer::write(int dirfd, std::string name, std::string_view bytes, P
     return WriteStatus::CannotCreate;
 }
 
-WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, std::string_view bytes,
+WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, const Content& bytes,
                              const Owner& owner) const
 {
     struct stat st {};
@@ -474,7 +491,7 @@ WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, std::s
     const FileLook look{st.st_mode, st.st_dev, st.st_ino, std::uint64_t(st.st_size)};
     switch (Judge(
         look, m_options.protect, bytes.size(), [&] { return m_user.mayWrite(st, dirfd, name.c_str()); },
-        [&] { return file.ok() && HoldsBytes(file.get(), bytes); })) {
+        [&] { return !bytes.fill && file.ok() && HoldsBytes(file.get(), bytes.bytes); })) {
     case Verdict::NotRegular:
         return WriteStatus::CannotCreate;
     case Verdict::Protected:
@@ -489,7 +506,7 @@ WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, std::s
     return replace(dirfd, name, file.get(), st, bytes);
 }
 
-WriteStatus Writer::create(int dirfd, const std::string& name, std::string_view bytes, mode_t mode,
+WriteStatus Writer::create(int dirfd, const std::string& name, const Content& bytes, mode_t mode,
                            bool& exists) const
 {
     NewFile f;
@@ -537,7 +554,7 @@ bool RenameRefused(int dirfd, const struct stat& st, const User& user)
 // stay. Only where the rename is refused (a sticky folder), or the group cannot
 // be kept, is it written in place, behind a backup (inPlace).
 WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
-                            std::string_view bytes) const
+                            const Content& bytes) const
 {
     const bool keepOwner = m_user.canKeepOwner(st);
     if (!keepOwner && RenameRefused(dirfd, st, m_user))
@@ -644,10 +661,10 @@ void DropBackup(int dirfd, const Backup& b)
 // back. The backup is removed once the file is whole (or its old bytes are back);
 // it stays only if the program dies half way. No backup, no write.
 WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
-                            std::string_view bytes) const
+                            const Content& bytes) const
 {
-    if (oldFd < 0)
-        return WriteStatus::CannotCreate;
+    if (oldFd < 0 || bytes.fill)
+        return WriteStatus::CannotCreate;  // a filled file is only ever made new
     std::string old(std::size_t(st.st_size), '\0');
     if (!ReadFull(oldFd, old.data(), old.size(), 0))
         return WriteStatus::CannotCreate;
@@ -661,7 +678,7 @@ WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const
         DropBackup(dirfd, backup);
         return WriteStatus::CannotCreate;
     }
-    bool ok = WriteFull(out.get(), bytes, 0, Step);
+    bool ok = WriteFull(out.get(), bytes.bytes, 0, Step);
     if (ok) {
         Step();
         ok = ::ftruncate(out.get(), off_t(bytes.size())) == 0;
@@ -710,8 +727,14 @@ WriteStatus FileWriter::write(int dirfd, const std::string& name, std::string_vi
     return m_impl->writer.write(dirfd, name, bytes, presence, link);
 }
 
-WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes, const WriteOptions& options,
-                        Presence presence, std::string* link)
+WriteStatus FileWriter::write(int dirfd, const std::string& name, const FileFiller& fill, Presence presence,
+                              std::string* link) const
+{
+    return m_impl->writer.write(dirfd, name, Content(fill), presence, link);
+}
+
+WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes,
+                        const WriteOptions& options, Presence presence, std::string* link)
 {
     return Writer(options).write(dirfd, name, bytes, presence, link);
 }

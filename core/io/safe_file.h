@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,9 +30,9 @@ enum class WriteStatus {
 };
 
 struct WriteOptions {
-    bool durable = false;               // flushed to disk before and after it takes its name
-    FileId protect;                     // never written over (refused with Protected)
-    bool createOnly = false;            // only a new file: whatever is under the name stays (CannotCreate)
+    bool durable = false;     // flushed to disk before and after it takes its name
+    FileId protect;           // never written over (refused with Protected)
+    bool createOnly = false;  // only a new file: whatever is under the name stays (CannotCreate)
 };
 
 // What the caller already knows of a name in the folder (from one listing).
@@ -41,14 +42,20 @@ enum class Presence { Unknown, Absent, Present };
 // On any failure the old file is as it was and nothing new remains under a name
 // of its own. Thread-safe for different names. On ForeignLink, link (if given)
 // gets the refused link's path, from the folder unless absolute (LinkPath).
-WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes, const WriteOptions& options,
-                        Presence presence = Presence::Unknown, std::string* link = nullptr);
+WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes,
+                        const WriteOptions& options, Presence presence = Presence::Unknown,
+                        std::string* link = nullptr);
 
 // A link's path as the writer tells it (from folder unless absolute) joined to
 // the folder's path.
 std::string LinkPath(const std::string& folder, const std::string& link);
 
 struct User;
+
+// Writes a file's bytes into the new file fd (empty, at offset 0; it may seek
+// and write anywhere): for a file too large to hold in memory. False on any
+// failure, and nothing of it remains.
+using FileFiller = std::function<bool(int fd)>;
 
 // The same for many files: who the user is is looked up once.
 class FileWriter {
@@ -58,6 +65,10 @@ public:
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
     WriteStatus write(int dirfd, const std::string& name, std::string_view bytes,
+                      Presence presence = Presence::Unknown, std::string* link = nullptr) const;
+    // The same with the bytes written by fill: never compared with the file
+    // there (it is replaced), and never written in place.
+    WriteStatus write(int dirfd, const std::string& name, const FileFiller& fill,
                       Presence presence = Presence::Unknown, std::string* link = nullptr) const;
 
     // What the batched look judges files by.

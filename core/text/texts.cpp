@@ -176,6 +176,10 @@ const char* const Texts[TextCount][2] = {
     /* 129 */ {"%1 из %2 файлов, %3 в секунду, осталось %4", "%1 of %2 files, %3 a second, %4 left"},
     /* 130 */ {"Ссылки для скачивания (композиции и .zip альбома)", "Downloads (songs and an album .zip)"},
     /* 131 */ {"Лента альбомов (Atom), когда задан адрес сайта", "Album feed (Atom), when a site URL is set"},
+    /* 132 */ {"В новом файле альбома включены плеер на страницах, расширенные плейлисты и страницы для "
+               "современных браузеров.",
+               "The new album file has the player on the pages, the extended playlists and the pages for "
+               "today's browsers switched on."},
 };
 
 std::string Text(TextId id, unsigned char lang)

@@ -150,10 +150,11 @@ enum class TextId : int {
     ProgressFiles = 129,  // %1 done of %2 files, %3 a second, %4 (m:ss) left
     DownloadsOption = 130,
     FeedOption = 131,
+    NewAlbumFileOptions = 132,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 132;
+constexpr int TextCount = 133;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];
