@@ -47,7 +47,7 @@ bool MakeCoverThumb(const std::string& path, int width, std::string& webp)
                                     nullptr) == 0;
     void* buffer = nullptr;
     size_t size = 0;
-    ok = ok && vips_webpsave_buffer(thumb, &buffer, &size, "Q", 80, "strip", TRUE, nullptr) == 0;
+    ok = ok && vips_webpsave_buffer(thumb, &buffer, &size, "Q", 80, "effort", 2, "strip", TRUE, nullptr) == 0;
     if (ok)
         webp.assign(static_cast<const char*>(buffer), size);
     g_free(buffer);
