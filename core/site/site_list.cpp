@@ -1,9 +1,8 @@
 #include "core/site/site_list.h"
 
 #include <cerrno>
-#include <cinttypes>
+#include <charconv>
 #include <cstdio>
-#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,11 +32,25 @@ bool PlainName(std::string_view name)
 std::string FormatSiteList(const std::vector<ListedFile>& files)
 {
     std::string out(Header);
-    char numbers[80];
+    out.reserve(Header.size() + files.size() * 64);
+    char numbers[96];
     for (const ListedFile& f : files) {
-        std::snprintf(numbers, sizeof numbers, "%" PRIu64 "\t%" PRId64 "\t%016" PRIx64 "\t", f.size,
-                      f.mtimeNs, f.sources);
-        out += numbers;
+        char* at = numbers;
+        char* end = numbers + 48;  // two numbers of at most 20 digits each and their tabs
+        at = std::to_chars(at, end, f.size).ptr;
+        *at++ = '\t';
+        at = std::to_chars(at, end, f.mtimeNs).ptr;
+        *at++ = '\t';
+        // The print in 16 hex digits, so every line of a list reads alike.
+        char hex[17];
+        const auto r = std::to_chars(hex, hex + 16, f.sources, 16);
+        const std::size_t digits = std::size_t(r.ptr - hex);
+        for (std::size_t k = digits; k < 16; ++k)
+            *at++ = '0';
+        for (std::size_t k = 0; k < digits; ++k)
+            *at++ = hex[k];
+        *at++ = '\t';
+        out.append(numbers, std::size_t(at - numbers));
         out += f.name;
         out += '\n';
     }
@@ -54,15 +67,21 @@ std::vector<ListedFile> ParseSiteList(std::string_view text)
         const std::size_t end = text.find('\n');
         if (end == std::string_view::npos)
             break;  // a cut line
-        const std::string line(text.substr(0, end));
+        const std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 1);
         ListedFile f;
-        int nameAt = -1;
-        if (std::sscanf(line.c_str(), "%" SCNu64 "\t%" SCNd64 "\t%" SCNx64 "\t%n", &f.size, &f.mtimeNs,
-                        &f.sources, &nameAt) != 3 ||
-            nameAt < 0)
+        const char* p = line.data();
+        const char* last = line.data() + line.size();
+        auto field = [&](auto& value, int base) {
+            const auto r = std::from_chars(p, last, value, base);
+            if (r.ec != std::errc() || r.ptr == last || *r.ptr != '\t')
+                return false;
+            p = r.ptr + 1;
+            return true;
+        };
+        if (!field(f.size, 10) || !field(f.mtimeNs, 10) || !field(f.sources, 16))
             continue;
-        f.name = line.substr(std::size_t(nameAt));
+        f.name.assign(p, last);
         if (PlainName(f.name))
             files.push_back(std::move(f));
     }
@@ -92,12 +111,12 @@ bool FileNow(int dirfd, const char* name, std::uint64_t& size, std::int64_t& mti
 }
 
 std::vector<ListedFile> RemoveStaleFiles(int dirfd, const std::vector<ListedFile>& old,
-                                         const std::vector<std::string>& kept, const FileId& protect)
+                                         const std::function<bool(const std::string&)>& kept,
+                                         const FileId& protect)
 {
-    std::unordered_set<std::string_view> keep(kept.begin(), kept.end());
     std::vector<ListedFile> still;
     for (const ListedFile& f : old) {
-        if (!PlainName(f.name) || keep.count(f.name))
+        if (!PlainName(f.name) || kept(f.name))
             continue;
         struct stat st {};
         if (::fstatat(dirfd, f.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||

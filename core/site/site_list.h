@@ -5,6 +5,7 @@
 // as written; it re-makes a zip or thumbnail only when its sources changed.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,11 +35,12 @@ inline constexpr std::uint64_t EmptyPrint = 0xcbf29ce484222325ULL;
 // The file's size and time now (not following a link); false when it is no regular file.
 bool FileNow(int dirfd, const char* name, std::uint64_t& size, std::int64_t& mtimeNs);
 
-// Removes from the folder each file listed in old that is not in kept and is
+// Removes from the folder each file listed in old that is not kept and is
 // still as listed (a regular file of the listed size and time). Returns the
 // old entries that stay listed: those it could not remove. A name that is no
 // plain name in the folder, the list itself or the file protect, is never touched.
 std::vector<ListedFile> RemoveStaleFiles(int dirfd, const std::vector<ListedFile>& old,
-                                         const std::vector<std::string>& kept, const FileId& protect = {});
+                                         const std::function<bool(const std::string&)>& kept,
+                                         const FileId& protect = {});
 
 }  // namespace musalbum

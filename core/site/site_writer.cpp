@@ -230,7 +230,8 @@ public:
         if (!listing.ok())
             return;
         // The site's files by name; the index page lies in its own folder.
-        std::unordered_map<std::string_view, std::size_t> byName(m_files.size());
+        auto& byName = m_byName;
+        byName.reserve(m_files.size());
         for (std::size_t i = 1; i < m_files.size(); ++i) {
             byName.emplace(m_files[i].name, i);
             m_presence[i] = Presence::Absent;
@@ -319,11 +320,11 @@ public:
         auto old = m_old.find(file.name);
         std::uint64_t size = 0;
         std::int64_t mtime = 0;
-        if (old != m_old.end() && old->second.sources == f.sources && f.presence != Presence::Absent &&
-            FileNow(f.folder, f.name, size, mtime) && size == old->second.size &&
-            mtime == old->second.mtimeNs) {
+        const ListedFile* listed = old == m_old.end() ? nullptr : &m_oldList[old->second];
+        if (listed && listed->sources == f.sources && f.presence != Presence::Absent &&
+            FileNow(f.folder, f.name, size, mtime) && size == listed->size && mtime == listed->mtimeNs) {
             f.skip = true;
-            f.carried = &old->second;
+            f.carried = listed;
             return;
         }
         if (file.kind == SiteFile::Kind::AlbumZip) {
@@ -362,19 +363,19 @@ public:
         if (i == 0 || (f.skip && !f.carried))
             return;
         m_kept[i] = 1;
+        Listed& l = m_listed[i];
         if (f.carried) {
-            m_listed[i] = *f.carried;
+            l = {f.carried->size, f.carried->mtimeNs, f.carried->sources, true};
             return;
         }
-        ListedFile l{m_files[i].name, 0, 0,
-                     f.stream || m_files[i].kind == SiteFile::Kind::CoverThumb ? f.sources : 0};
+        l.sources = f.stream || m_files[i].kind == SiteFile::Kind::CoverThumb ? f.sources : 0;
         if (look && look->unchanged) {
             l.size = f.data.size();
             l.mtimeNs = look->mtimeNs;
         } else if (!FileNow(f.folder, f.name, l.size, l.mtimeNs)) {
             return;  // a link the writer followed: written, never removed
         }
-        m_listed[i] = std::move(l);
+        l.set = true;
     }
 
     // After a whole run: removes the files of the old list this run did not
@@ -383,14 +384,18 @@ public:
     {
         if (!m_site || !m_site->ok())
             return;
-        std::vector<std::string> kept{m_indexName};
+        if (m_byName.empty())  // the folder could not be listed before writing
+            for (std::size_t i = 1; i < m_files.size(); ++i)
+                m_byName.emplace(m_files[i].name, i);
         std::vector<ListedFile> now;
-        for (std::size_t i = 1; i < m_files.size(); ++i) {
-            if (m_kept[i])
-                kept.push_back(m_files[i].name);
-            if (!m_listed[i].name.empty())
-                now.push_back(std::move(m_listed[i]));
-        }
+        now.reserve(m_files.size());
+        for (std::size_t i = 1; i < m_files.size(); ++i)
+            if (const Listed& l = m_listed[i]; l.set)
+                now.push_back({m_files[i].name, l.size, l.mtimeNs, l.sources});
+        const auto kept = [this](const std::string& name) {
+            auto it = m_byName.find(name);
+            return name == m_indexName || (it != m_byName.end() && m_kept[it->second]);
+        };
         for (ListedFile& f : RemoveStaleFiles(m_site->fd(), m_oldList, kept, m_options.protect))
             now.push_back(std::move(f));
         // A list that cannot be written costs only the removal of stale files on a later run.
@@ -429,8 +434,8 @@ private:
             return;
         m_oldList = ParseSiteList(text);
         m_old.reserve(m_oldList.size());
-        for (const ListedFile& f : m_oldList)
-            m_old.emplace(f.name, f);
+        for (std::size_t k = 0; k < m_oldList.size(); ++k)
+            m_old.emplace(m_oldList[k].name, k);
     }
 
     const State& m_state;
@@ -441,9 +446,17 @@ private:
     std::vector<Presence> m_presence;
     WriteOptions m_options;
     std::unique_ptr<FileWriter> m_writer;
+    // This run's listing of a file (its name is the file's).
+    struct Listed {
+        std::uint64_t size = 0;
+        std::int64_t mtimeNs = 0;
+        std::uint64_t sources = 0;
+        bool set = false;
+    };
+    std::unordered_map<std::string_view, std::size_t> m_byName;  // the site folder's files
     std::vector<ListedFile> m_oldList;
-    std::unordered_map<std::string, ListedFile> m_old;
-    std::vector<ListedFile> m_listed;  // this run's, by file; an empty name: not listed
+    std::unordered_map<std::string_view, std::size_t> m_old;  // into m_oldList
+    std::vector<Listed> m_listed;  // by file
     std::vector<char> m_kept;          // written or kept by this run, by file
     std::size_t m_made = 0;
 };
