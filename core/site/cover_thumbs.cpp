@@ -49,9 +49,9 @@ const Vips* LoadVips()
             !Find(lib, "vips_block_untrusted_set", v.blockUntrustedSet) ||
             !Find(lib, "vips_source_new_from_descriptor", v.sourceFromDescriptor) ||
             !Find(lib, "vips_thumbnail_source", v.thumbnailSource) ||
-            !Find(lib, "vips_webpsave_buffer", v.webpSaveBuffer) || !Find(lib, "vips_error_clear", v.errorClear) ||
-            !Find(lib, "g_object_unref", v.objectUnref) || !Find(lib, "g_free", v.free) ||
-            v.init("musalbum") != 0)
+            !Find(lib, "vips_webpsave_buffer", v.webpSaveBuffer) ||
+            !Find(lib, "vips_error_clear", v.errorClear) || !Find(lib, "g_object_unref", v.objectUnref) ||
+            !Find(lib, "g_free", v.free) || v.init("musalbum") != 0)
             return;
         // The site writer runs several covers at once: one thread a cover, and
         // nothing kept between covers (each is read once).

@@ -49,8 +49,8 @@ struct SiteFile {
     std::string name;  // in the site folder; the index page's in its own folder
     Kind kind = Kind::Index;
     std::size_t artist = 0, album = 0;  // where the kind has them
-    BuildSiteFile build = nullptr;  // null for the files made from others (AlbumZip, CoverThumb)
-    int width = 0;                  // a CoverThumb's
+    BuildSiteFile build = nullptr;      // null for the files made from others (AlbumZip, CoverThumb)
+    int width = 0;                      // a CoverThumb's
 };
 
 // What the builders of one run share: the state, whose parts each page takes

@@ -1,5 +1,6 @@
 #include "core/site/site_list.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -63,6 +64,7 @@ std::vector<ListedFile> ParseSiteList(std::string_view text)
     if (text.substr(0, Header.size()) != Header)
         return files;
     text.remove_prefix(Header.size());
+    files.reserve(std::size_t(std::count(text.begin(), text.end(), '\n')));
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         if (end == std::string_view::npos)

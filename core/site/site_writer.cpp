@@ -392,14 +392,34 @@ public:
         for (std::size_t i = 1; i < m_files.size(); ++i)
             if (const Listed& l = m_listed[i]; l.set)
                 now.push_back({m_files[i].name, l.size, l.mtimeNs, l.sources});
-        const auto kept = [this](const std::string& name) {
-            auto it = m_byName.find(name);
-            return name == m_indexName || (it != m_byName.end() && m_kept[it->second]);
+        // The old list is mostly this run's files in the same order: each name
+        // is met first where the one before it was, else looked up.
+        std::size_t next = 1;
+        const auto kept = [this, &next](const std::string& name) {
+            std::size_t i = next < m_files.size() && m_files[next].name == name ? next : 0;
+            if (i == 0) {
+                auto it = m_byName.find(name);
+                i = it == m_byName.end() ? 0 : it->second;
+            }
+            if (i == 0)
+                return name == m_indexName;
+            next = i + 1;
+            return m_kept[i] != 0 || name == m_indexName;
         };
-        for (ListedFile& f : RemoveStaleFiles(m_site->fd(), m_oldList, kept, m_options.protect))
-            now.push_back(std::move(f));
+        std::string bytes = FormatSiteList(now);
+        // The list as it was: the same files, none of them stale (a re-create
+        // with nothing changed ends here).
+        if (bytes == m_oldText)
+            return;
+        if (m_oldList.empty())
+            m_oldList = ParseSiteList(m_oldText);
+        std::vector<ListedFile> still = RemoveStaleFiles(m_site->fd(), m_oldList, kept, m_options.protect);
+        if (!still.empty()) {
+            now.insert(now.end(), still.begin(), still.end());
+            bytes = FormatSiteList(now);
+        }
         // A list that cannot be written costs only the removal of stale files on a later run.
-        m_writer->write(m_site->fd(), SiteListName, FormatSiteList(now));
+        m_writer->write(m_site->fd(), SiteListName, bytes);
     }
 
     const FileWriter& writer() const { return *m_writer; }
@@ -429,10 +449,13 @@ private:
         struct stat st {};
         if (!list.ok() || ::fstat(list.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (64 << 20))
             return;
-        std::string text(std::size_t(st.st_size), '\0');
+        std::string text(std::size_t(st.st_size), '\0');  // at most a few bytes a file
         if (!ReadFull(list.get(), text.data(), text.size(), 0))
             return;
-        m_oldList = ParseSiteList(text);
+        m_oldText = std::move(text);
+        if (m_made == 0)
+            return;  // only the files made from others look in it before the end
+        m_oldList = ParseSiteList(m_oldText);
         m_old.reserve(m_oldList.size());
         for (std::size_t k = 0; k < m_oldList.size(); ++k)
             m_old.emplace(m_oldList[k].name, k);
@@ -454,10 +477,11 @@ private:
         bool set = false;
     };
     std::unordered_map<std::string_view, std::size_t> m_byName;  // the site folder's files
+    std::string m_oldText;
     std::vector<ListedFile> m_oldList;
     std::unordered_map<std::string_view, std::size_t> m_old;  // into m_oldList
-    std::vector<Listed> m_listed;  // by file
-    std::vector<char> m_kept;          // written or kept by this run, by file
+    std::vector<Listed> m_listed;                             // by file
+    std::vector<char> m_kept;                                 // written or kept by this run, by file
     std::size_t m_made = 0;
 };
 
