@@ -38,8 +38,7 @@ std::string Color(std::uint32_t c) { return "#" + ColorText(c); }
 
 std::string FontRules(std::int64_t size, const std::string& face, std::uint32_t color)
 {
-    return "font-size: " + std::to_string(size) + "px; font-family: " + Family(face) +
-           "; color: " + Color(color);
+    return "font-size: " + std::to_string(size) + "px; font-family: " + Family(face) + "; color: " + Color(color);
 }
 
 std::string FontRules(const TFrameStyle& s) { return FontRules(s.FontSize, s.FontName.str(), s.FontColor); }
@@ -73,16 +72,14 @@ void Head(BytesSink& p, const Session& s, const std::string& title)
 // names that wrap instead of widening the page.
 std::string CommonRules(std::uint32_t linkColor)
 {
-    return "a:link, a:visited {color: " + Color(linkColor) +
-           "; text-decoration: none}\r\n"
+    return "a:link, a:visited {color: " + Color(linkColor) + "; text-decoration: none}\r\n"
            "a:hover {color: #FF0000}\r\n"
            "a:focus-visible, summary:focus-visible {outline: 3px solid; outline-offset: 2px}\r\n"
            "body {overflow-wrap: anywhere}\r\n"
            "footer a:link, footer a:visited {text-decoration: underline}\r\n"
            "footer {text-align: center; font-size: smaller; margin-top: 2em}\r\n"
-           "@media (max-width: " +
-           std::to_string(NarrowWidth) + "px) {footer {font-size: " + std::to_string(LeastTextOnPhone) +
-           "px}}";
+           "@media (max-width: " + std::to_string(NarrowWidth) + "px) {footer {font-size: " +
+           std::to_string(LeastTextOnPhone) + "px}}";
 }
 
 std::string SiteTitle(const SiteLook& s)
@@ -108,29 +105,17 @@ std::string ListRules(const SiteLook& s)
     const TFontStyle& f = s.AlbumListFont;
     return ".artists, .artists ul {list-style: none; margin: 0; padding: 0}\r\n"
            ".artists ul {padding-left: 1.2em}\r\n"
-           ".artists summary {cursor: pointer; " +
-           FontRules(s.ListStyle) +
-           "}\r\n"
-           ".artists li li a, .playlists a {" +
-           FontRules(f) +
-           "}\r\n"
+           ".artists summary {cursor: pointer; " + FontRules(s.ListStyle) + "}\r\n"
+           ".artists li li a, .playlists a {" + FontRules(f) + "}\r\n"
            ".artists img {vertical-align: middle; margin-right: 0.3em}\r\n"
            ".playlists {margin: 0.5em 0; padding: 0; list-style: none}\r\n"
-           "@media (max-width: " +
-           std::to_string(NarrowWidth) +
-           "px) {\r\n"
-           ".artists summary {font-size: " +
-           std::to_string(PhoneSize(s.ListStyle.FontSize)) +
-           "px}\r\n"
-           ".artists li li a, .playlists a {font-size: " +
-           std::to_string(PhoneSize(f.FontSize)) +
-           "px}\r\n"
-           ".artists summary {min-height: " +
-           std::to_string(LeastTarget) +
+           "@media (max-width: " + std::to_string(NarrowWidth) + "px) {\r\n"
+           ".artists summary {font-size: " + std::to_string(PhoneSize(s.ListStyle.FontSize)) + "px}\r\n"
+           ".artists li li a, .playlists a {font-size: " + std::to_string(PhoneSize(f.FontSize)) + "px}\r\n"
+           ".artists summary {min-height: " + std::to_string(LeastTarget) +
            "px; box-sizing: border-box; padding-top: 12px}\r\n"
            ".artists li li a, .playlists a {display: flex; align-items: center; min-height: " +
-           std::to_string(LeastTarget) +
-           "px}\r\n"
+           std::to_string(LeastTarget) + "px}\r\n"
            "}";
 }
 
@@ -298,8 +283,7 @@ void AlbumStyle(BytesSink& p, const SiteLook& s)
 }
 
 // Inside the index page's album area the way back is the list beside it.
-const char* const MarkFramed =
-    "if (window.self !== window.top) document.documentElement.className = 'framed';";
+const char* const MarkFramed = "if (window.self !== window.top) document.documentElement.className = 'framed';";
 
 }  // namespace
 

@@ -37,8 +37,8 @@ std::string FileNamePart(const std::string& html)
             text.replace(at, std::string_view(ref).size(), ch);
     std::string out;
     for (unsigned char c : text) {
-        const bool refused = c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':' || c == '*' ||
-                             c == '?' || c == '"' || c == '<' || c == '>' || c == '|';
+        const bool refused = c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
+                             c == '"' || c == '<' || c == '>' || c == '|';
         out += refused ? '_' : static_cast<char>(c);
     }
     while (!out.empty() && (out.front() == ' ' || out.front() == '.' || out.front() == '-'))
@@ -79,7 +79,7 @@ std::vector<std::vector<std::string>> AlbumZipNames(const Catalog& c)
         for (std::size_t b = 0; b < artist.AlbumCount; ++b) {
             std::string artistPart = FileNamePart(artist.Name);
             std::string albumPart = FileNamePart(artist.Albums[b].Name);
-            std::string base = artistPart.empty()  ? albumPart
+            std::string base = artistPart.empty() ? albumPart
                                : albumPart.empty() ? artistPart
                                                    : artistPart + " - " + albumPart;
             if (base.empty())
