@@ -28,6 +28,8 @@ PACKAGES=(
   chromium firefox-esr mpv vlc-bin vlc-plugin-base
   # The site's zips listed and tested; its feed read by a parser and a real feed reader.
   unzip python3-feedparser newsboat
+  # bench/thumbs.sh: the covers it times.
+  imagemagick
 )
 
 missing=()

@@ -58,20 +58,20 @@ int main(int argc, char** argv)
     ImportOptions options;
     CodePage codePage = CodePage::None;
     bool quiet = false;
-    const ReadLine line = ReadCommandLine(Program::Import, argc, argv, 2, lang,
-                                          [&](const std::string& name, const char* value) {
-                                              if (name == "--codepage") {
-                                                  std::optional<CodePage> page = CodePageOfFlag(value);
-                                                  if (!page)
-                                                      return OwnOption::WrongValue;
-                                                  codePage = *page;
-                                              } else if (name == "--extract-covers") {
-                                                  options.ExtractCovers = true;
-                                              } else if (name == "--quiet") {
-                                                  quiet = true;
-                                              }
-                                              return OwnOption::Taken;
-                                          });
+    const ReadLine line =
+        ReadCommandLine(Program::Import, argc, argv, 2, lang, [&](const std::string& name, const char* value) {
+            if (name == "--codepage") {
+                std::optional<CodePage> page = CodePageOfFlag(value);
+                if (!page)
+                    return OwnOption::WrongValue;
+                codePage = *page;
+            } else if (name == "--extract-covers") {
+                options.ExtractCovers = true;
+            } else if (name == "--quiet") {
+                quiet = true;
+            }
+            return OwnOption::Taken;
+        });
     if (line.kind == CommandLine::Help)
         return Print(HelpText(Program::Import, lang));
     if (line.kind == CommandLine::Version)
@@ -96,8 +96,7 @@ int main(int argc, char** argv)
             if (const std::string cut = InterruptedSaveNote(albumFile, lang); !cut.empty())
                 PrintLine(stderr, cut);
             OpenAlbumFile(s, albumFile, {}, {}, codePage);
-            for (const std::string& note :
-                 {WindowsAlbumNote(s), MovedAlbumNote(s), NewerSettingsOpenNote(s), DamagedSettingsNote(s)})
+            for (const std::string& note : {WindowsAlbumNote(s), MovedAlbumNote(s), NewerSettingsOpenNote(s), DamagedSettingsNote(s)})
                 if (!note.empty())
                     PrintLine(stderr, note);
         } else {

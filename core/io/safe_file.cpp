@@ -73,10 +73,7 @@ bool HoldsBytes(int fd, std::string_view bytes)
     return true;
 }
 
-bool ProcessGone(long pid)
-{
-    return pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
+bool ProcessGone(long pid) { return pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
 
 // Digits from p up to end as a number; -1 unless all digits (and not too many).
 long Number(const char* p, const char* end)
@@ -240,8 +237,7 @@ bool PutInPlace(int dirfd, NewFile& f, const char* name, bool replace)
     } else if (::linkat(dirfd, f.tempName.c_str(), dirfd, name, 0) == 0) {
         Step();
         ::unlinkat(dirfd, f.tempName.c_str(), 0);
-    } else if (errno == EEXIST ||
-               ::renameat2(dirfd, f.tempName.c_str(), dirfd, name, RENAME_NOREPLACE) != 0) {
+    } else if (errno == EEXIST || ::renameat2(dirfd, f.tempName.c_str(), dirfd, name, RENAME_NOREPLACE) != 0) {
         // A file system without hard links: a rename that refuses to replace.
         return false;
     }
@@ -275,8 +271,7 @@ public:
 private:
     WriteStatus existing(int dirfd, const std::string& name, Fd file, const Content& bytes,
                          const Owner& owner) const;
-    WriteStatus create(int dirfd, const std::string& name, const Content& bytes, mode_t mode,
-                       bool& exists) const;
+    WriteStatus create(int dirfd, const std::string& name, const Content& bytes, mode_t mode, bool& exists) const;
     WriteStatus replace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
                         const Content& bytes) const;
     WriteStatus inPlace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
@@ -733,8 +728,8 @@ WriteStatus FileWriter::write(int dirfd, const std::string& name, const FileFill
     return m_impl->writer.write(dirfd, name, Content(fill), presence, link);
 }
 
-WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes,
-                        const WriteOptions& options, Presence presence, std::string* link)
+WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes, const WriteOptions& options,
+                        Presence presence, std::string* link)
 {
     return Writer(options).write(dirfd, name, bytes, presence, link);
 }
