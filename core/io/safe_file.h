@@ -30,9 +30,9 @@ enum class WriteStatus {
 };
 
 struct WriteOptions {
-    bool durable = false;     // flushed to disk before and after it takes its name
-    FileId protect;           // never written over (refused with Protected)
-    bool createOnly = false;  // only a new file: whatever is under the name stays (CannotCreate)
+    bool durable = false;               // flushed to disk before and after it takes its name
+    FileId protect;                     // never written over (refused with Protected)
+    bool createOnly = false;            // only a new file: whatever is under the name stays (CannotCreate)
 };
 
 // What the caller already knows of a name in the folder (from one listing).
@@ -42,9 +42,8 @@ enum class Presence { Unknown, Absent, Present };
 // On any failure the old file is as it was and nothing new remains under a name
 // of its own. Thread-safe for different names. On ForeignLink, link (if given)
 // gets the refused link's path, from the folder unless absolute (LinkPath).
-WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes,
-                        const WriteOptions& options, Presence presence = Presence::Unknown,
-                        std::string* link = nullptr);
+WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes, const WriteOptions& options,
+                        Presence presence = Presence::Unknown, std::string* link = nullptr);
 
 // A link's path as the writer tells it (from folder unless absolute) joined to
 // the folder's path.
