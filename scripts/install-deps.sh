@@ -11,6 +11,8 @@ PACKAGES=(
   libtag1-dev
   liburing-dev
   libuchardet-dev
+  # Albums' zips and covers' thumbnails on the site.
+  libzip-dev libvips-dev
   # Test-only: encoders that make the music files of the import tests.
   flac vorbis-tools opus-tools lame
   clang libclang-rt-14-dev
@@ -26,6 +28,10 @@ PACKAGES=(
   xvfb xdotool x11-utils
   # The site's browser tests (tests/browser) and the playlists in real players.
   chromium firefox-esr mpv vlc-bin vlc-plugin-base
+  # The site's zips listed and tested; its feed read by a parser and a real feed reader.
+  unzip python3-feedparser newsboat
+  # bench/thumbs.sh: the covers it times.
+  imagemagick
 )
 
 missing=()

@@ -1,5 +1,6 @@
-// musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--lang en|ru]
-//               [--player on|off] [--extended-playlists on|off]
+// musalbum-build ALBUM_FILE INDEX_PAGE [--album-dir DIR] [--site-url URL] [--lang en|ru]
+//               [--player on|off] [--extended-playlists on|off] [--modern-pages on|off]
+//               [--downloads on|off] [--feed on|off]
 //               [--codepage windows-1251|windows-1252]
 // musalbum-build --help | --version   (the help's texts: core/program_help)
 // Opens an album file as the program's Open does and writes its web album, with
@@ -70,12 +71,17 @@ int main(int argc, char** argv)
 {
     unsigned char lang = LocaleLanguage();
     std::optional<std::string> albumDir;
+    std::optional<std::string> siteUrl;
     std::optional<bool> options[SiteOptionCount];  // a site option's flag, given
     CodePage codePage = CodePage::None;            // --codepage: none given, the guess
     const ReadLine line =
         ReadCommandLine(Program::Build, argc, argv, 2, lang, [&](const std::string& name, const char* value) {
             if (name == "--album-dir") {
                 albumDir = value;
+                return OwnOption::Taken;
+            }
+            if (name == "--site-url") {
+                siteUrl = value;
                 return OwnOption::Taken;
             }
             if (name == "--codepage") {
@@ -128,6 +134,8 @@ int main(int argc, char** argv)
         for (std::size_t k = 0; k < SiteOptionCount; ++k)
             if (options[k])
                 s.*SiteOptions[k].field = *options[k];
+        if (siteUrl)
+            s.SiteURL = *siteUrl;  // UseSiteURL stays the file's: the playlists keep their form
         CheckWebAlbumPrecondition(s);
         {
             // Files written or found unchanged of all, on a terminal only.

@@ -90,7 +90,8 @@ int main(int argc, char** argv)
     ResetState(s, cwd);
     try {
         struct stat st {};
-        if (::stat(albumFile.c_str(), &st) == 0) {
+        const bool newFile = ::stat(albumFile.c_str(), &st) != 0;
+        if (!newFile) {
             // Said first: the file itself may be the half-written one.
             if (const std::string cut = InterruptedSaveNote(albumFile, lang); !cut.empty())
                 PrintLine(stderr, cut);
@@ -101,6 +102,8 @@ int main(int argc, char** argv)
         } else {
             s.AlbumDir = AbsoluteAlbumDir(folder, cwd);
             s.AlbumDirSet = true;
+            // A new file has no old bytes to keep: it starts with today's site.
+            s.PlayerOnPages = s.ExtendedPlaylists = s.ModernPages = true;
         }
         ImportReport report;
         {
@@ -117,6 +120,8 @@ int main(int argc, char** argv)
                 return;
             for (const std::string& line : ImportSummaryLines(report, lang))
                 PrintLine(stdout, line);
+            if (newFile)
+                PrintLine(stdout, Text(TextId::NewAlbumFileOptions, lang));
             std::fflush(stdout);
         };
         for (const std::string& line : SkippedFileLines(report, lang))

@@ -146,6 +146,11 @@ const Page Pages[] = {
        {"взять папкой альбома ПАПКУ вместо записанной в файле",
         "take DIR as the album directory instead of the one "
         "stored in the file"}},
+      {{"--site-url АДРЕС", "--site-url URL"},
+       {"адрес сайта для этой сборки (по нему лента называет альбомы и композиции); файл альбома не меняется, "
+        "плейлисты называют файлы по нему, только если это включено в файле",
+        "the site's address for this build (the feed names the albums and songs by it); the album file is not "
+        "changed, and the playlists name files by it only when the file says so"}},
       SiteOptionsMark,
       CodePageOption,
       LangOption,

@@ -70,6 +70,18 @@ constexpr const char TempPrefix[] = ".musalbum-tmp.";  // + pid + "." + counter
 
 bool WriteWhole(int fd, std::string_view bytes) { return WriteFull(fd, bytes, 0, Step); }
 
+// What a file is to hold: bytes in memory, or a filler that writes them to the
+// new file (a file too large to hold in memory), which is never compared.
+struct Content {
+    std::string_view bytes;
+    const FileFiller* fill = nullptr;
+    Content(std::string_view b) : bytes(b) {}
+    explicit Content(const FileFiller& f) : fill(&f) {}
+    std::size_t size() const { return fill ? std::size_t(-1) : bytes.size(); }
+};
+
+bool WriteWhole(int fd, const Content& c) { return c.fill ? (*c.fill)(fd) : WriteWhole(fd, c.bytes); }
+
 // Whether the open file (of the bytes' size) holds exactly the bytes. Read, not
 // mapped: another process may cut the file meanwhile, and a mapped page past its
 // new end kills the reader; a read just comes back short, and the file differs.
@@ -279,7 +291,7 @@ struct Owner {
 class Writer {
 public:
     Writer(const WriteOptions& o) : m_options(o), m_user(User::Current()) {}
-    WriteStatus write(int dirfd, std::string name, std::string_view bytes, Presence presence,
+    WriteStatus write(int dirfd, std::string name, const Content& bytes, Presence presence,
                       std::string* refused) const
     {
         BeginFault();
@@ -289,15 +301,15 @@ public:
     const User& user() const { return m_user; }
 
 private:
-    WriteStatus attempt(int dirfd, std::string name, std::string_view bytes, Presence presence,
+    WriteStatus attempt(int dirfd, std::string name, const Content& bytes, Presence presence,
                         std::string* refused) const;
-    WriteStatus existing(int dirfd, const std::string& name, Fd file, std::string_view bytes,
+    WriteStatus existing(int dirfd, const std::string& name, Fd file, const Content& bytes,
                          const Owner& owner) const;
-    WriteStatus create(int dirfd, const std::string& name, std::string_view bytes, mode_t mode, bool& exists) const;
+    WriteStatus create(int dirfd, const std::string& name, const Content& bytes, mode_t mode, bool& exists) const;
     WriteStatus replace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
-                        std::string_view bytes) const;
+                        const Content& bytes) const;
     WriteStatus inPlace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
-                        std::string_view bytes) const;
+                        const Content& bytes) const;
 
     WriteOptions m_options;
     User m_user;
@@ -411,7 +423,7 @@ std::string FolderText(const std::string& path)
     return p == std::string::npos ? std::string() : p == 0 ? std::string("/") : path.substr(0, p);
 }
 
-WriteStatus Writer::attempt(int dirfd, std::string name, std::string_view bytes, Presence presence,
+WriteStatus Writer::attempt(int dirfd, std::string name, const Content& bytes, Presence presence,
                             std::string* refused) const
 {
     Fd linkFolder;
@@ -496,7 +508,7 @@ WriteStatus Writer::attempt(int dirfd, std::string name, std::string_view bytes,
     return WriteStatus::CannotCreate;
 }
 
-WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, std::string_view bytes,
+WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, const Content& bytes,
                              const Owner& owner) const
 {
     struct stat st {};
@@ -508,7 +520,7 @@ WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, std::s
     const FileLook look{st.st_mode, st.st_dev, st.st_ino, std::uint64_t(st.st_size)};
     switch (Judge(
         look, m_options.protect, bytes.size(), [&] { return m_user.mayWrite(st, dirfd, name.c_str()); },
-        [&] { return file.ok() && HoldsBytes(file.get(), bytes); })) {
+        [&] { return !bytes.fill && file.ok() && HoldsBytes(file.get(), bytes.bytes); })) {
     case Verdict::NotRegular:
         return WriteStatus::CannotCreate;
     case Verdict::Protected:
@@ -523,7 +535,7 @@ WriteStatus Writer::existing(int dirfd, const std::string& name, Fd file, std::s
     return replace(dirfd, name, file.get(), st, bytes);
 }
 
-WriteStatus Writer::create(int dirfd, const std::string& name, std::string_view bytes, mode_t mode,
+WriteStatus Writer::create(int dirfd, const std::string& name, const Content& bytes, mode_t mode,
                            bool& exists) const
 {
     NewFile f;
@@ -571,7 +583,7 @@ bool RenameRefused(int dirfd, const struct stat& st, const User& user)
 // stay. Only where the rename is refused (a sticky folder), or the group cannot
 // be kept, is it written in place, behind a backup (inPlace).
 WriteStatus Writer::replace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
-                            std::string_view bytes) const
+                            const Content& bytes) const
 {
     const bool keepOwner = m_user.canKeepOwner(st);
     if (!keepOwner && RenameRefused(dirfd, st, m_user))
@@ -680,10 +692,10 @@ void DropBackup(int dirfd, const Backup& b)
 // back. The backup is removed once the file is whole (or its old bytes are back);
 // it stays only if the program dies half way. No backup, no write.
 WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const struct stat& st,
-                            std::string_view bytes) const
+                            const Content& bytes) const
 {
-    if (oldFd < 0)
-        return WriteStatus::CannotCreate;
+    if (oldFd < 0 || bytes.fill)
+        return WriteStatus::CannotCreate;  // a filled file is only ever made new
     std::string old(std::size_t(st.st_size), '\0');
     if (!ReadFull(oldFd, old.data(), old.size(), 0))
         return WriteStatus::CannotCreate;
@@ -702,7 +714,7 @@ WriteStatus Writer::inPlace(int dirfd, const std::string& name, int oldFd, const
         errno = err;
         return WriteStatus::CannotCreate;
     }
-    bool ok = WriteFull(out.get(), bytes, 0, Step);
+    bool ok = WriteFull(out.get(), bytes.bytes, 0, Step);
     if (ok) {
         Step();
         ok = ::ftruncate(out.get(), off_t(bytes.size())) == 0;
@@ -754,6 +766,12 @@ WriteStatus FileWriter::write(int dirfd, const std::string& name, std::string_vi
                               std::string* link) const
 {
     return m_impl->writer.write(dirfd, name, bytes, presence, link);
+}
+
+WriteStatus FileWriter::write(int dirfd, const std::string& name, const FileFiller& fill, Presence presence,
+                              std::string* link) const
+{
+    return m_impl->writer.write(dirfd, name, Content(fill), presence, link);
 }
 
 WriteStatus WriteFileAt(int dirfd, const std::string& name, std::string_view bytes, const WriteOptions& options,

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,11 @@ std::string LinkPath(const std::string& folder, const std::string& link);
 
 struct User;
 
+// Writes a file's bytes into the new file fd (empty, at offset 0; it may seek
+// and write anywhere): for a file too large to hold in memory. False on any
+// failure, and nothing of it remains.
+using FileFiller = std::function<bool(int fd)>;
+
 // The same for many files: who the user is is looked up once.
 class FileWriter {
 public:
@@ -71,6 +77,10 @@ public:
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
     WriteStatus write(int dirfd, const std::string& name, std::string_view bytes,
+                      Presence presence = Presence::Unknown, std::string* link = nullptr) const;
+    // The same with the bytes written by fill: never compared with the file
+    // there (it is replaced), and never written in place.
+    WriteStatus write(int dirfd, const std::string& name, const FileFiller& fill,
                       Presence presence = Presence::Unknown, std::string* link = nullptr) const;
 
     // What the batched look judges files by.

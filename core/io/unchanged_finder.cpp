@@ -133,7 +133,8 @@ struct UnchangedFinder::Impl {
             io_uring_sqe_set_data64(e, k * 4 + Read);
             e = io_uring_get_sqe(&ring);
             io_uring_prep_statx(e, fd[k], "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW,
-                                STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE,
+                                STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO | STATX_SIZE |
+                                    STATX_MTIME,
                                 &info[k]);
             e->flags |= IOSQE_IO_HARDLINK;  // closed whatever the look gave
             io_uring_sqe_set_data64(e, k * 4 + Stat);
@@ -164,6 +165,7 @@ struct UnchangedFinder::Impl {
                         return result[k][Read] == int(size) &&
                                std::memcmp(where[k], files[k].bytes.data(), size) == 0;
                     }) == Verdict::Unchanged;
+            files[k].mtimeNs = std::int64_t(x.stx_mtime.tv_sec) * 1000000000 + x.stx_mtime.tv_nsec;
         }
     }
 };

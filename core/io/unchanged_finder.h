@@ -2,6 +2,7 @@
 // bytes are found a batch at a time instead of one by one.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -10,11 +11,13 @@
 namespace musalbum {
 
 // One file of a batch looked at before writing: its name in the folder and its
-// new bytes; the look sets unchanged.
+// new bytes; the look sets unchanged, and for an unchanged file its
+// modification time (the site's list of written files keeps it).
 struct BatchFile {
     const char* name = nullptr;
     std::string_view bytes;
     bool unchanged = false;
+    std::int64_t mtimeNs = 0;
 };
 
 // Finds the files of a batch that FileWriter::write would leave alone as they

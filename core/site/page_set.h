@@ -8,8 +8,9 @@
 //     set that has the page (null in a set without it);
 //   - one entry in SiteFileList (site_writer.cpp), listed when the chosen set's
 //     builder is not null.
-// Files that are no pages (playlists, the icon, the player) have one builder
-// for every set and are listed in SiteFileList alone.
+// Files that are no pages (playlists, the icon, the player, the feed) have one
+// builder for every set and are listed in SiteFileList alone; the files made
+// from other files (zips, thumbnails) are made by the writer itself.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -42,11 +43,15 @@ struct SiteFile {
         ArtistPlaylist,
         CatalogPlaylist,
         PlayerScript,
+        Feed,        // feed.xml (feed.h)
+        AlbumZip,    // an album's .zip, streamed (album_zip.h)
+        CoverThumb,  // a cover's thumbnail at width (cover_thumbs.h)
     };
     std::string name;  // in the site folder; the index page's in its own folder
     Kind kind = Kind::Index;
     std::size_t artist = 0, album = 0;  // where the kind has them
-    BuildSiteFile build = nullptr;
+    BuildSiteFile build = nullptr;      // null for the files made from others (AlbumZip, CoverThumb)
+    int width = 0;                      // a CoverThumb's
 };
 
 // What the builders of one run share: the state, whose parts each page takes

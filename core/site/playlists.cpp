@@ -143,6 +143,13 @@ std::string ExtendedEntry(const State& s, const std::string& fileName)
     return out;
 }
 
+std::string SiteAddress(const std::string& base, const std::string& fileName)
+{
+    std::string out = ForwardSlashes(base + "/");
+    AppendUriPath(out, ForwardSlashes(fileName));
+    return out;
+}
+
 std::string PlaylistText(const std::string& html)
 {
     static const std::pair<std::string_view, char> entities[] = {{"&lt;", '<'},

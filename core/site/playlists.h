@@ -21,6 +21,9 @@ std::string ArtistPlaylistName(std::size_t artist);  // "artist" + A + ".m3u8"
 // playlist's site address form (SiteURL + "/" + path, backslashes made "/")
 // with every byte of the path but A-Z a-z 0-9 - . _ ~ / percent-encoded.
 std::string ExtendedEntry(const State& s, const std::string& fileName);
+// A file's address on the site in that same form: base + "/" + the path of
+// fileName (relative to the album directory), encoded as above.
+std::string SiteAddress(const std::string& base, const std::string& fileName);
 // Text for a #PLAYLIST or #EXTINF line: the entities &lt; &gt; &amp; &quot;
 // decoded, control bytes made blanks, bytes that are not UTF-8 made U+FFFD.
 std::string PlaylistText(const std::string& html);

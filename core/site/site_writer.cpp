@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -14,6 +15,11 @@
 #include <sys/stat.h>
 
 #include "core/site/album_icon.h"
+#include "core/site/album_zip.h"
+#include "core/site/cover_thumbs.h"
+#include "core/site/feed.h"
+#include "core/site/site_files.h"
+#include "core/site/site_list.h"
 #include "core/text/errors.h"
 #include "core/io/fd.h"
 #include "core/io/ordered_pool.h"
@@ -56,12 +62,13 @@ namespace {
 
 std::atomic<unsigned> g_threads{0};
 
-// Threads for writing a site of count files: one for a small site.
-std::size_t WriterThreads(std::size_t count)
+// Threads for writing a site of count files, made of made files made from
+// others (a zip or thumbnail costs as much as many pages): one for a small site.
+std::size_t WriterThreads(std::size_t count, std::size_t made)
 {
     if (unsigned n = g_threads.load())
         return n;
-    if (count < 256)
+    if (count + 64 * made < 256)
         return 1;
     return std::clamp(ProcessorCount(), 2u, 8u);
 }
@@ -101,6 +108,12 @@ std::string_view CatalogPlaylist(const SiteBuild& b, const SiteFile&, std::strin
 std::string_view PlayerScript(const SiteBuild&, const SiteFile&, std::string&)
 {
     return {reinterpret_cast<const char*>(PlayerScriptBytes), PlayerScriptSize};
+}
+
+std::string_view FeedFile(const SiteBuild& b, const SiteFile&, std::string& bytes)
+{
+    AppendFeed(bytes, b.state, b.indexName);
+    return bytes;
 }
 
 }  // namespace
@@ -145,6 +158,24 @@ std::vector<SiteFile> SiteFileList(const State& s, const std::string& indexName)
     }
     if (s.PlayerOnPages)
         files.push_back({PlayerScriptName, K::PlayerScript, 0, 0, PlayerScript});
+    if (FeedWanted(s))
+        files.push_back({FeedFileName, K::Feed, 0, 0, FeedFile});
+    if (s.Downloads) {
+        const std::vector<std::vector<std::string>> zips = AlbumZipNames(s);
+        for (std::size_t a = 0; a < ArtistTotal(s); ++a)
+            for (std::size_t b = 0; b < AlbumTotal(s.Artists[a]); ++b)
+                files.push_back({zips[a][b], K::AlbumZip, a, b, nullptr});
+    }
+    if (s.ModernPages) {
+        std::set<std::string> covers;  // albums may share a cover
+        for (std::size_t a = 0; a < ArtistTotal(s); ++a)
+            for (std::size_t b = 0; b < AlbumTotal(s.Artists[a]); ++b) {
+                const std::string& cover = s.Artists[a].Albums[b].Cover;
+                if (!cover.empty() && covers.insert(cover).second)
+                    for (int width : CoverThumbWidths)
+                        files.push_back({CoverThumbName(cover, width), K::CoverThumb, a, b, nullptr, width});
+            }
+    }
     return files;
 }
 
@@ -167,12 +198,18 @@ public:
         m_indexFolderFault = LastWriteFault();
         m_files = SiteFileList(s, m_indexName);
         m_presence.assign(m_files.size(), Presence::Unknown);
+        m_listed.resize(m_files.size());
+        m_kept.assign(m_files.size(), 0);
+        for (const SiteFile& f : m_files)
+            m_made += f.kind == SiteFile::Kind::AlbumZip || f.kind == SiteFile::Kind::CoverThumb;
         if (!s.AlbumFileName.empty())
             m_options.protect = IdentifyFile(s.AlbumFileName);
         m_writer = std::make_unique<FileWriter>(m_options);
     }
 
     std::size_t count() const { return m_files.size(); }
+    // How many files are made from others (zips, thumbnails).
+    std::size_t made() const { return m_made; }
 
     // Opens the folders and looks through the site folder once: which files are
     // there already, whether one of them is the album file; clears away
@@ -198,11 +235,13 @@ public:
             RemoveStaleTemporaries(m_indexFolder->fd());
         if (!m_site->ok())
             return;
+        readList();
         FolderListing listing(m_site->fd());
         if (!listing.ok())
             return;
         // The site's files by name; the index page lies in its own folder.
-        std::unordered_map<std::string_view, std::size_t> byName(m_files.size());
+        auto& byName = m_byName;
+        byName.reserve(m_files.size());
         for (std::size_t i = 1; i < m_files.size(); ++i) {
             byName.emplace(m_files[i].name, i);
             m_presence[i] = Presence::Absent;
@@ -240,6 +279,11 @@ public:
         const char* name = nullptr;
         int folder = -1;
         Presence presence = Presence::Unknown;
+        bool skip = false;    // nothing to write: up to date, or nothing to make it of
+        bool stream = false;  // a zip, written from entries
+        std::vector<ZipEntry> entries;
+        std::uint64_t sources = 0;            // the print of what it is made of
+        const ListedFile* carried = nullptr;  // the old listing of a file left as it is
     };
 
     // Builds file i; safe from several threads at once.
@@ -249,13 +293,59 @@ public:
         f.data = {};
         f.name = nullptr;
         f.presence = m_presence[i];
+        f.skip = f.stream = false;
+        f.entries.clear();
+        f.sources = 0;
+        f.carried = nullptr;
         const Folder& folder = i == 0 ? *m_indexFolder : *m_site;
         f.folder = folder.ok() ? folder.fd() : -1;
         if (f.folder < 0)
             return;
         const SiteFile& file = m_files[i];
-        f.data = file.build(m_build, file, f.bytes);
         f.name = file.name.c_str();
+        if (file.kind == SiteFile::Kind::AlbumZip || file.kind == SiteFile::Kind::CoverThumb)
+            makeFromSources(file, f);
+        else
+            f.data = file.build(m_build, file, f.bytes);
+    }
+
+    // A zip or thumbnail: left as it is when its sources are as when it was
+    // written and the file too; else made (a thumbnail here, a zip as it is
+    // written). A cover that cannot be read, an album with no file found: nothing.
+    void makeFromSources(const SiteFile& file, Built& f) const
+    {
+        const TAlbum& album = m_state.Artists[file.artist].Albums[file.album];
+        std::vector<std::string> sources;
+        if (file.kind == SiteFile::Kind::AlbumZip) {
+            for (std::size_t k = 0; k < SongTotal(album); ++k)
+                sources.push_back(album.Songs[k].FileName);
+            if (!album.Cover.empty())
+                sources.push_back(album.Cover);
+        } else {
+            sources.push_back(album.Cover);
+        }
+        f.sources = EmptyPrint;
+        for (const std::string& source : sources)
+            AddSource(f.sources, Join(m_folderPath, source));
+        auto old = m_old.find(file.name);
+        std::uint64_t size = 0;
+        std::int64_t mtime = 0;
+        const ListedFile* listed = old == m_old.end() ? nullptr : &m_oldList[old->second];
+        if (listed && listed->sources == f.sources && f.presence != Presence::Absent &&
+            FileNow(f.folder, f.name, size, mtime) && size == listed->size && mtime == listed->mtimeNs) {
+            f.skip = true;
+            f.carried = listed;
+            return;
+        }
+        if (file.kind == SiteFile::Kind::AlbumZip) {
+            f.entries = ZipEntries(m_folderPath, sources);
+            f.skip = f.entries.empty();
+            f.stream = !f.skip;
+        } else if (MakeCoverThumb(Join(m_folderPath, album.Cover), file.width, f.bytes)) {
+            f.data = f.bytes;
+        } else {
+            f.skip = true;
+        }
     }
 
     // Writes a built file; safe from several threads at once. A link refused on
@@ -264,6 +354,12 @@ public:
     {
         if (f.folder < 0 || !f.name)
             return WriteStatus::CannotCreate;
+        if (f.skip)
+            return WriteStatus::Unchanged;
+        if (f.stream) {
+            const FileFiller fill = [&f](int fd) { return WriteAlbumZip(fd, f.entries); };
+            return m_writer->write(f.folder, f.name, fill, f.presence, &link);
+        }
         return m_writer->write(f.folder, f.name, f.data, f.presence, &link);
     }
 
@@ -274,6 +370,75 @@ public:
         if (f.folder >= 0)
             return LastWriteFault();
         return i == 0 ? m_indexFolderFault : m_siteFault;
+    }
+
+    // Whether the batched look may judge the built file.
+    static bool Lookable(const Built& f) { return !f.skip && !f.stream; }
+
+    // Notes file i, written or found unchanged (the look's answer when it had
+    // one), for the list of written files; safe from several threads at once.
+    void record(std::size_t i, const Built& f, const BatchFile* look)
+    {
+        if (i == 0 || (f.skip && !f.carried))
+            return;
+        m_kept[i] = 1;
+        Listed& l = m_listed[i];
+        if (f.carried) {
+            l = {f.carried->size, f.carried->mtimeNs, f.carried->sources, true};
+            return;
+        }
+        l.sources = f.stream || m_files[i].kind == SiteFile::Kind::CoverThumb ? f.sources : 0;
+        if (look && look->unchanged) {
+            l.size = f.data.size();
+            l.mtimeNs = look->mtimeNs;
+        } else if (!FileNow(f.folder, f.name, l.size, l.mtimeNs)) {
+            return;  // a link the writer followed: written, never removed
+        }
+        l.set = true;
+    }
+
+    // After a whole run: removes the files of the old list this run did not
+    // write and that are as written, then writes the new list.
+    void finish()
+    {
+        if (!m_site || !m_site->ok())
+            return;
+        if (m_byName.empty())  // the folder could not be listed before writing
+            for (std::size_t i = 1; i < m_files.size(); ++i)
+                m_byName.emplace(m_files[i].name, i);
+        std::vector<ListedFile> now;
+        now.reserve(m_files.size());
+        for (std::size_t i = 1; i < m_files.size(); ++i)
+            if (const Listed& l = m_listed[i]; l.set)
+                now.push_back({m_files[i].name, l.size, l.mtimeNs, l.sources});
+        // The old list is mostly this run's files in the same order: each name
+        // is met first where the one before it was, else looked up.
+        std::size_t next = 1;
+        const auto kept = [this, &next](const std::string& name) {
+            std::size_t i = next < m_files.size() && m_files[next].name == name ? next : 0;
+            if (i == 0) {
+                auto it = m_byName.find(name);
+                i = it == m_byName.end() ? 0 : it->second;
+            }
+            if (i == 0)
+                return name == m_indexName;
+            next = i + 1;
+            return m_kept[i] != 0 || name == m_indexName;
+        };
+        std::string bytes = FormatSiteList(now);
+        // The list as it was: the same files, none of them stale (a re-create
+        // with nothing changed ends here).
+        if (bytes == m_oldText)
+            return;
+        if (m_oldList.empty())
+            m_oldList = ParseSiteList(m_oldText);
+        std::vector<ListedFile> still = RemoveStaleFiles(m_site->fd(), m_oldList, kept, m_options.protect);
+        if (!still.empty()) {
+            now.insert(now.end(), still.begin(), still.end());
+            bytes = FormatSiteList(now);
+        }
+        // A list that cannot be written costs only the removal of stale files on a later run.
+        m_writer->write(m_site->fd(), SiteListName, bytes);
     }
 
     const FileWriter& writer() const { return *m_writer; }
@@ -295,6 +460,26 @@ public:
     }
 
 private:
+    // The list an earlier run left; none read, nothing is ever removed.
+    void readList()
+    {
+        Fd list(
+            ::openat(m_site->fd(), SiteListName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st {};
+        if (!list.ok() || ::fstat(list.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (64 << 20))
+            return;
+        std::string text(std::size_t(st.st_size), '\0');  // at most a few bytes a file
+        if (!ReadFull(list.get(), text.data(), text.size(), 0))
+            return;
+        m_oldText = std::move(text);
+        if (m_made == 0)
+            return;  // only the files made from others look in it before the end
+        m_oldList = ParseSiteList(m_oldText);
+        m_old.reserve(m_oldList.size());
+        for (std::size_t k = 0; k < m_oldList.size(); ++k)
+            m_old.emplace(m_oldList[k].name, k);
+    }
+
     const State& m_state;
     std::string m_indexPath, m_indexName, m_folderPath;
     std::unique_ptr<Folder> m_indexFolder, m_site;
@@ -304,6 +489,20 @@ private:
     std::vector<Presence> m_presence;
     WriteOptions m_options;
     std::unique_ptr<FileWriter> m_writer;
+    // This run's listing of a file (its name is the file's).
+    struct Listed {
+        std::uint64_t size = 0;
+        std::int64_t mtimeNs = 0;
+        std::uint64_t sources = 0;
+        bool set = false;
+    };
+    std::unordered_map<std::string_view, std::size_t> m_byName;  // the site folder's files
+    std::string m_oldText;
+    std::vector<ListedFile> m_oldList;
+    std::unordered_map<std::string_view, std::size_t> m_old;  // into m_oldList
+    std::vector<Listed> m_listed;                             // by file
+    std::vector<char> m_kept;                                 // written or kept by this run, by file
+    std::size_t m_made = 0;
 };
 
 }  // namespace
@@ -379,7 +578,8 @@ void WriteWebAlbum(State& s, const std::string& indexPath, const WriteProgress& 
                 n = k;
                 break;
             }
-            if (w.files[k].presence != Presence::Absent && w.files[k].folder >= 0) {
+            if (w.files[k].presence != Presence::Absent && w.files[k].folder >= 0 &&
+                SiteWriter::Lookable(w.files[k])) {
                 w.look[k] = BatchFile{w.files[k].name, w.files[k].data};
                 ++present;
             }
@@ -398,8 +598,10 @@ void WriteWebAlbum(State& s, const std::string& indexPath, const WriteProgress& 
             const std::size_t i = first + k;
             if (i >= firstFailure.load())
                 return false;
-            if (w.look[k].unchanged)
+            if (w.look[k].unchanged) {
+                site.record(i, w.files[k], &w.look[k]);
                 continue;
+            }
             WriteStatus st = WriteStatus::WriteFailed;
             std::exception_ptr e;
             std::string link;
@@ -410,12 +612,14 @@ void WriteWebAlbum(State& s, const std::string& indexPath, const WriteProgress& 
             }
             if (e || !Done(st))
                 fail(i, st, e, link, site.faultOf(w.files[k], i));
+            else
+                site.record(i, w.files[k], nullptr);
         }
         tell(n);
         return firstFailure.load() == count;
     };
     PoolOptions pool;
-    pool.threads = unsigned(WriterThreads(count));
+    pool.threads = unsigned(WriterThreads(count, site.made()));
     pool.batch = Batch;
     RunOrderedPool(count - 1, pool, [&]() -> PoolWorker {
         auto w = std::make_shared<Worker>();
@@ -428,6 +632,7 @@ void WriteWebAlbum(State& s, const std::string& indexPath, const WriteProgress& 
                         failure == WriteStatus::ForeignLink ? site.linkPath(firstFailure.load(), failureLink)
                                                             : site.path(firstFailure.load()),
                         &s, failureFault);
+    site.finish();
 }
 
 }  // namespace musalbum

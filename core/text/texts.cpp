@@ -203,6 +203,10 @@ const char* const Texts[TextCount][2] = {
     /* 153 */ {"Пауза", "Pause"},
     /* 154 */ {"Позиция", "Position"},
     /* 155 */ {"не удалось воспроизвести", "could not be played"},
+    /* 156 */ {"В новом файле альбома включены плеер на страницах, расширенные плейлисты и страницы для "
+               "современных браузеров.",
+               "The new album file has the player on the pages, the extended playlists and the pages for "
+               "today's browsers switched on."},
 };
 
 std::string Text(TextId id, unsigned char lang)

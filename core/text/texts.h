@@ -178,10 +178,11 @@ enum class TextId : int {
     PauseSong = 153,
     SongPosition = 154,
     SongFailed = 155,
+    NewAlbumFileOptions = 156,
 };
 
 // Number of entries: 0..55 as the program always had them, then the additions.
-constexpr int TextCount = 156;
+constexpr int TextCount = 157;
 
 // Texts[N][LangIndex]: column 0 Russian, column 1 English, UTF-8.
 extern const char* const Texts[TextCount][2];

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "core/site/site_list.h"
+
 namespace musalbum::test {
 
 TempDir::TempDir()
@@ -49,7 +51,7 @@ std::map<std::string, std::string> FilesIn(const std::filesystem::path& dir)
 {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(dir))
-        if (e.is_regular_file())
+        if (e.is_regular_file() && e.path().filename() != SiteListName)
             out[e.path().filename().string()] = ReadBytes(e.path());
     return out;
 }

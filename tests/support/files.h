@@ -19,7 +19,8 @@ struct TempDir {
 
 // The whole file; a file that cannot be opened fails the test (and reads as "").
 std::string ReadBytes(const std::filesystem::path& path);
-// The regular files directly in dir, by name, with their bytes.
+// The regular files directly in dir, by name, with their bytes; the site
+// writer's list of what it wrote (SiteListName) left out.
 std::map<std::string, std::string> FilesIn(const std::filesystem::path& dir);
 // Writes the file whole, replacing what it held; a failed write fails the test.
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);

@@ -266,14 +266,16 @@ TEST(BuildTool, WrongArgumentsAreNamed)
         EXPECT_EQ(r.status, 2) << c.named;
         const std::string first = "musalbum-build: " + c.named + "\n";
         EXPECT_EQ(r.err.substr(0, first.size()), first) << r.err;
-        EXPECT_NE(r.err.find(c.named.starts_with("неизв") ? "Запуск: musalbum-build" : "Usage: musalbum-build"),
-                  std::string::npos)
+        EXPECT_NE(
+            r.err.find(c.named.starts_with("неизв") ? "Запуск: musalbum-build" : "Usage: musalbum-build"),
+            std::string::npos)
             << r.err;
     }
     // Options are read wherever they stand, and "--opt=value" as "--opt value".
     const std::string missing = std::string(MUSALBUM_BINARY_DIR) + "/no-such.mal";
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--player=on", missing, "i.htm", "--lang=en"}, {"--", missing, "i.htm"}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--player=on", missing, "i.htm", "--lang=en"},
+                                               {"--", missing, "i.htm"}}) {
         ToolRun r = RunBuildTool(args);
         EXPECT_EQ(r.status, 1) << r.err;  // read as a good line: the album file is what fails
     }
@@ -417,7 +419,8 @@ TEST(BuildTool, NeverWritesOverTheAlbumFile)
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.err, Text(TextId::AlbumFileOverwritten, lang) + " " + index + ".\n");
             EXPECT_EQ(ReadBytes(album), image);
-            EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2) << "wrote a file";
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2)
+                << "wrote a file";
         }
     }
 }
@@ -461,4 +464,50 @@ TEST(BuildTool, SiteOptionsOverrideTheAlbumFileForOneBuild)
         EXPECT_EQ(ReadBytes(site / "tracks0_0.htm").find("player.js") != std::string::npos, c.player);
     }
     EXPECT_EQ(ReadBytes(album), bytes);  // nothing saved
+}
+
+// --downloads and --feed come from the options' table; --site-url gives the
+// feed its addresses for one build and leaves the playlists' form to the file.
+TEST(BuildTool, DownloadsFeedAndSiteUrlForOneBuild)
+{
+    TempDir dir;
+    const std::string album = WriteAlbum(dir, dir.path.string());
+    const std::string bytes = ReadBytes(album);
+    struct Case {
+        std::vector<std::string> options;
+        bool zip, feed;
+    };
+    const Case cases[] = {
+        {{}, false, false},
+        {{"--downloads", "on"}, true, false},
+        {{"--feed", "on"}, false, false},  // no site URL: no feed
+        {{"--feed", "on", "--site-url", "http://example.org/m/"}, false, true},
+        {{"--site-url", "http://example.org/m", "--feed", "on", "--downloads", "on"}, true, true},
+    };
+    for (const Case& c : cases) {
+        TempDir site;
+        WriteBytes(site / "c.wav", "RIFF");
+        std::vector<std::string> args = {
+            album, site / "index.htm", "--album-dir", site.path.string(), "--extended-playlists", "on"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ToolRun r = RunBuildTool(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(fs::exists(site / "A - B.zip"), c.zip) << c.options.size();
+        EXPECT_EQ(fs::exists(site / "feed.xml"), c.feed) << c.options.size();
+        if (c.feed) {
+            const std::string feed = ReadBytes(site / "feed.xml");
+            EXPECT_NE(feed.find("href=\"http://example.org/m/c.wav\" length=\"4\" type=\"audio/x-wav\""),
+                      std::string::npos)
+                << feed;
+            EXPECT_NE(feed.find("href=\"http://example.org/m/index.htm#album-0-0\""), std::string::npos)
+                << feed;
+        }
+        EXPECT_EQ(ReadBytes(site / "tracks0_0.m3u8").find("http:"),
+                  std::string::npos);  // UseSiteURL stays off
+    }
+    EXPECT_EQ(ReadBytes(album), bytes);  // nothing saved
+
+    ToolRun help = RunBuildTool({"--help"});
+    for (const char* flag : {"--site-url URL", "--downloads on|off", "--feed on|off"})
+        EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
 }

@@ -168,6 +168,10 @@ TEST(ImportWindow, GivesTheAlbumFileOfTheToolAndShowsTheFirstNewArtist)
     EXPECT_EQ(Ctl(w).ComboBox3->currentText(), "bad title");
     EXPECT_EQ(w.state.CurArtist, 0);
 
+    // The window's new catalog keeps the site options off; the tool's new file
+    // starts with today's site: the same catalog once those are on.
+    EXPECT_FALSE(w.state.PlayerOnPages || w.state.ExtendedPlaylists || w.state.ModernPages);
+    w.state.PlayerOnPages = w.state.ExtendedPlaylists = w.state.ModernPages = true;
     std::string windowFile = (dir.path() + "/window.mal").toStdString();
     w.state.AlbumFileName = windowFile;
     w.state.AlbumFileKnown = true;

@@ -552,7 +552,10 @@ TEST(ImportTool, ImportTwiceThenBuildTheSite)
     std::string file = dir / "music.mal";
     ToolRun first = RunTool(Import(music, file), dir);
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(first.out, "Added artists: 10, albums: 10, songs: 214.\nFiles skipped: 5.\n");
+    // A new album file starts with today's site, and the summary says so.
+    EXPECT_EQ(first.out, "Added artists: 10, albums: 10, songs: 214.\nFiles skipped: 5.\n"
+                         "The new album file has the player on the pages, the extended playlists and the pages for "
+                         "today's browsers switched on.\n");
     EXPECT_EQ(first.err,
               "Big/Song 001.mp3: the album already holds 201 songs\nBig/Song 002.mp3: the album already holds 201 songs\n"
               "Big/Song 003.mp3: the album already holds 201 songs\nBig/Song 004.mp3: the album already holds 201 songs\n"
@@ -565,6 +568,7 @@ TEST(ImportTool, ImportTwiceThenBuildTheSite)
     EXPECT_EQ(c.AlbumDir, music);
     // The same catalog as the core import gives, with the start settings.
     State s = Fresh(music);
+    s.PlayerOnPages = s.ExtendedPlaylists = s.ModernPages = true;
     ImportReport r;
     ASSERT_TRUE(ImportMusic(s, music, music, {}, r));
     EXPECT_EQ(bytes, AlbumFileImage(s));
@@ -576,7 +580,10 @@ TEST(ImportTool, ImportTwiceThenBuildTheSite)
               "Пропущено файлов: 5.\n");
     EXPECT_EQ(ReadBytes(file), bytes);
 
-    ToolRun build = RunTool(std::string(MUSALBUM_BUILD_TOOL) + " " + Quote(file) + " " + Quote(dir / "index.htm"), dir);
+    // The classic pages, whose links the checks below read.
+    ToolRun build = RunTool(std::string(MUSALBUM_BUILD_TOOL) + " --modern-pages off " + Quote(file) + " " +
+                                Quote(dir / "index.htm"),
+                            dir);
     ASSERT_EQ(build.status, 0) << build.err;
     std::string list = ReadBytes(music + "/list.htm");
     std::size_t at = 0;

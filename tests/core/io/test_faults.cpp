@@ -26,6 +26,7 @@
 #include "core/io/paths.h"
 #include "core/site/playlists.h"
 #include "core/site/site_pages.h"
+#include "core/site/site_list.h"
 #include "core/site/site_writer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -74,6 +75,8 @@ std::map<std::string, std::string> Tree(const fs::path& root)
 {
     std::map<std::string, std::string> t;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (e.path().filename() == SiteListName)
+            continue;  // the site's own record, rewritten with every file it lists
         std::string rel = fs::relative(e.path(), root).string();
         t[rel] = e.is_directory() && !e.is_symlink() ? "<dir>" : e.is_regular_file() ? ReadBytes(e.path()) : "<other>";
     }

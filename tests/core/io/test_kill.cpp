@@ -26,6 +26,7 @@
 #include "core/io/safe_file.h"
 #include "core/site/playlists.h"
 #include "core/site/site_pages.h"
+#include "core/site/site_list.h"
 #include "core/site/site_writer.h"
 
 using namespace musalbum;
@@ -186,6 +187,12 @@ TEST(Kill, SaveAndWebAlbumKilledAtAnyStepLeaveWholeFiles)
                     if (e.bytes == newTree.at("album.mal").bytes) {
                         EXPECT_EQ(e.mode, 0600u);
                     }
+                    continue;
+                }
+                if (fs::path(name).filename() == SiteListName) {
+                    // The site's list records each run's own file times: it must be whole.
+                    EXPECT_FALSE(ParseSiteList(e.bytes).empty());
+                    EXPECT_EQ(FormatSiteList(ParseSiteList(e.bytes)), e.bytes);
                     continue;
                 }
                 auto o = oldTree.find(name);

@@ -29,6 +29,7 @@
 #include "core/text/texts.h"
 #include "core/site/playlists.h"
 #include "core/site/site_pages.h"
+#include "core/site/site_list.h"
 #include "core/site/site_writer.h"
 
 using namespace musalbum;
@@ -56,7 +57,8 @@ std::map<std::string, std::string> Entries(const std::string& dir)
 {
     std::map<std::string, std::string> t;
     for (const auto& e : fs::directory_iterator(dir))
-        t[e.path().filename().string()] = e.is_symlink() ? "<link>" : e.is_regular_file() ? ReadBytes(e.path()) : "<dir>";
+        if (e.path().filename() != SiteListName)
+            t[e.path().filename().string()] = e.is_symlink() ? "<link>" : e.is_regular_file() ? ReadBytes(e.path()) : "<dir>";
     return t;
 }
 
@@ -689,7 +691,8 @@ TEST(SafeFile, FilesAlreadyRightAreNotTouched)
         for (const auto& e : fs::directory_iterator(dir.path)) {
             struct stat st = Stat(e.path());
             std::string name = e.path().filename().string();
-            if (st.st_mtim.tv_sec != 1000000000 || st.st_ino != inodes[name])
+            // The site's list records the pages' times, which the test moved.
+            if (name != SiteListName && (st.st_mtim.tv_sec != 1000000000 || st.st_ino != inodes[name]))
                 out.push_back(name);
         }
         std::sort(out.begin(), out.end());

@@ -15,6 +15,7 @@
 #include "core/album_file/album_file.h"
 #include "core/site/playlists.h"
 #include "core/site/site_pages.h"
+#include "core/site/site_list.h"
 #include "core/site/site_writer.h"
 #include "core/text/texts.h"
 
@@ -29,7 +30,8 @@ std::set<std::string> Listing(const fs::path& root)
 {
     std::set<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(root))
-        names.insert(fs::relative(e.path(), root).string() + (e.is_directory() ? "/" : ""));
+        if (e.path().filename() != SiteListName)
+            names.insert(fs::relative(e.path(), root).string() + (e.is_directory() ? "/" : ""));
     return names;
 }
 

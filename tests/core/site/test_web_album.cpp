@@ -24,6 +24,7 @@
 #include "core/text/texts.h"
 #include "core/site/playlists.h"
 #include "core/site/site_pages.h"
+#include "core/site/site_list.h"
 #include "core/site/site_writer.h"
 #include "support/app_error.h"
 #include "support/files.h"
@@ -181,7 +182,8 @@ protected:
     {
         std::map<std::string, std::string> out;
         for (const auto& e : fs::directory_iterator(dir))
-            out[e.path().filename().string()] = ReadBytes(e.path());
+            if (e.path().filename() != SiteListName)
+                out[e.path().filename().string()] = ReadBytes(e.path());
         return out;
     }
     fs::path dir;
