@@ -11,7 +11,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 
 // Every site option on.
 export const ALL_OPTIONS = ['--modern-pages', 'on', '--player', 'on', '--extended-playlists', 'on',
-  '--downloads', 'on', '--feed', 'on'];
+  '--downloads', 'on', '--feed', 'on', '--site-url', 'https://music.example.org'];
 
 // One site folder below work, with its own copy of the music.
 export function makeSite(build, work, name, options, made = [], lang = 'ru') {
@@ -19,23 +19,6 @@ export function makeSite(build, work, name, options, made = [], lang = 'ru') {
   fs.mkdirSync(dir);
   execFileSync('python3', [path.join(here, 'make_site.py'), dir, ...made]);
   execFileSync(build, [path.join(dir, 'album.mal'), path.join(dir, 'index.htm'), '--lang', lang, ...options]);
-  return dir;
-}
-
-// Stand-ins for the files the pages link that another part of the site writer
-// makes (the albums' .zip, the feed), where that part has not written them.
-export function standIns(dir) {
-  const wanted = new Set();
-  for (const page of fs.readdirSync(dir).filter((f) => f.endsWith('.htm'))) {
-    const html = fs.readFileSync(path.join(dir, page), 'utf8');
-    for (const m of html.matchAll(/href="([^"]+\.(?:zip|xml))"/g))
-      wanted.add(decodeURIComponent(m[1]));
-  }
-  for (const name of wanted) {
-    const file = path.join(dir, name);
-    if (!fs.existsSync(file))
-      fs.writeFileSync(file, name.endsWith('.zip') ? Buffer.from('504b0506' + '00'.repeat(18), 'hex') : '<feed/>');
-  }
   return dir;
 }
 

@@ -12,7 +12,7 @@ import path from 'node:path';
 import lighthouse from 'lighthouse';
 import desktopConfig from 'lighthouse/core/config/desktop-config.js';
 import * as chromeLauncher from 'chrome-launcher';
-import { ALL_OPTIONS, makeSite, serve, standIns } from './fixture.mjs';
+import { ALL_OPTIONS, makeSite, serve } from './fixture.mjs';
 
 const build = process.env.MUSALBUM_BUILD;
 const CHROME = '/usr/bin/chromium';
@@ -25,7 +25,7 @@ let base;
 before(async () => {
   assert.ok(build && fs.existsSync(build), 'MUSALBUM_BUILD must name musalbum-build');
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'musalbum-lighthouse-'));
-  standIns(makeSite(build, work, 'site', ALL_OPTIONS, ['--full']));
+  makeSite(build, work, 'site', ALL_OPTIONS, ['--full']);
   ({ server, base } = await serve(work));
 });
 

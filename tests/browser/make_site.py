@@ -10,7 +10,6 @@ a larger catalog: covers, a 40-song album, a compilation, an album without
 songs, an artist without albums, a song whose file is missing, names with
 markup characters, song lengths and a site URL."""
 import os
-import shutil
 import struct
 import sys
 import zlib
@@ -126,14 +125,6 @@ def png(width, height, rgb):
             chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
-def thumb_name(cover, width):
-    """The thumbnail the site offers for a cover (FNV-1a of its path)."""
-    h = 0xcbf29ce484222325
-    for b in cover.encode():
-        h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
-    return "thumb-%016x-%d.webp" % (h, width)
-
-
 def full_frame_style(name, size, color, back=None):
     style = font_part(name, size, color)
     if back is None:
@@ -187,9 +178,6 @@ def full(folder):
                 os.makedirs(os.path.join(folder, os.path.dirname(cover)), exist_ok=True)
                 with open(os.path.join(folder, cover), "wb") as f:
                     f.write(png(640, 640, (40 + freq % 160, 90, 140)))
-                # Stand-ins for the thumbnails the site writer makes.
-                for width in (300, 600):
-                    shutil.copyfile(os.path.join(folder, cover), os.path.join(folder, thumb_name(cover, width)))
     with open(os.path.join(folder, "album.mal"), "wb") as f:
         f.write(full_album_file())
 

@@ -8,7 +8,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { ALL_OPTIONS, makeSite as makeSiteIn, serve, standIns } from './fixture.mjs';
+import { ALL_OPTIONS, makeSite as makeSiteIn, serve } from './fixture.mjs';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -40,8 +40,8 @@ before(async () => {
   makeSite('classic', []);
   makeSite('modern', ['--modern-pages', 'on', '--player', 'on', '--extended-playlists', 'on']);
   makeSite('windows', [], ['--windows']);
-  standIns(makeSite('full', ALL_OPTIONS, ['--full']));
-  standIns(makeSite('full-en', ALL_OPTIONS, ['--full'], 'en'));
+  makeSite('full', ALL_OPTIONS, ['--full']);
+  makeSite('full-en', ALL_OPTIONS, ['--full'], 'en');
   // Like python3 -m http.server, Apache and nginx by default: a type without a charset.
   return serve(work).then((served) => {
     server = served.server;
