@@ -15,15 +15,6 @@ namespace musalbum {
 
 namespace {
 
-std::string Folded(const std::string& s)
-{
-    std::string out = s;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // The archive's own bytes go to a file descriptor libzip cannot open by path:
 // the writer's unnamed new file.
 struct FdSink {
@@ -109,7 +100,7 @@ std::vector<ZipEntry> ZipEntries(const std::string& albumDir, const std::vector<
         const std::string stem = dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
         const std::string ext = stem.size() == base.size() ? std::string() : base.substr(dot);
         std::string name = base;
-        for (int n = 2; !taken.insert(Folded(name)).second; ++n)
+        for (int n = 2; !taken.insert(AsciiFolded(name)).second; ++n)
             name = stem + " (" + std::to_string(n) + ")" + ext;
         entries.push_back({std::move(path), std::move(name)});
     }

@@ -59,15 +59,6 @@ std::string CutUtf8(std::string s, std::size_t n)
     return s;
 }
 
-std::string Folded(const std::string& s)
-{
-    std::string out = s;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 }  // namespace
 
 std::vector<std::vector<std::string>> AlbumZipNames(const Catalog& c)
@@ -86,7 +77,7 @@ std::vector<std::vector<std::string>> AlbumZipNames(const Catalog& c)
                 base = "album";
             base = CutUtf8(base, 180);
             std::string name = base;
-            for (int n = 2; !taken.insert(Folded(name)).second; ++n)
+            for (int n = 2; !taken.insert(AsciiFolded(name)).second; ++n)
                 name = base + " (" + std::to_string(n) + ")";
             names[a].push_back(name + ".zip");
         }

@@ -23,6 +23,16 @@ std::size_t CharacterCut(std::string_view t, std::size_t n);
 // gives cap); at moves past them.
 std::uint64_t ReadDigits(std::string_view t, std::size_t& at, std::uint64_t cap);
 
+// ASCII letters made small, other bytes (UTF-8 included) kept: names compared
+// without case, as file systems and unpackers that fold case would.
+inline std::string AsciiFolded(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
 // A path split at its last "/": the part before it ("" without one) and the
 // name after it (the whole path without one).
 inline std::string_view PathFolder(std::string_view path)
