@@ -25,7 +25,12 @@ struct Vips {
     decltype(&vips_error_clear) errorClear = nullptr;
     decltype(&g_object_unref) objectUnref = nullptr;
     decltype(&g_free) free = nullptr;
+    decltype(&g_log_set_handler) logSetHandler = nullptr;
 };
+
+// A damaged cover's warnings are vips' own business: the build stays quiet on
+// success (a cover it cannot read gives no thumbnail, as the pages expect).
+void IgnoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
 template <typename F>
 bool Find(void* lib, const char* name, F& f)
@@ -51,8 +56,11 @@ const Vips* LoadVips()
             !Find(lib, "vips_thumbnail_source", v.thumbnailSource) ||
             !Find(lib, "vips_webpsave_buffer", v.webpSaveBuffer) ||
             !Find(lib, "vips_error_clear", v.errorClear) || !Find(lib, "g_object_unref", v.objectUnref) ||
-            !Find(lib, "g_free", v.free) || v.init("musalbum") != 0)
+            !Find(lib, "g_free", v.free) || !Find(lib, "g_log_set_handler", v.logSetHandler) ||
+            v.init("musalbum") != 0)
             return;
+        v.logSetHandler("VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO),
+                        IgnoreLog, nullptr);
         // The site writer runs several covers at once: one thread a cover, and
         // nothing kept between covers (each is read once).
         v.concurrencySet(1);

@@ -32,7 +32,7 @@ namespace {
 std::string FileNamePart(const std::string& html)
 {
     std::string text = PlainText(html);
-    for (const auto& [ref, ch] : {std::pair{"&amp;", "&"}, {"&#39;", "'"}, {"&apos;", "'"}})
+    for (const auto& [ref, ch] : {std::pair{"&amp;", "&"}, {"&#39;", "'"}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}})
         for (std::size_t at; (at = text.find(ref)) != std::string::npos;)
             text.replace(at, std::string_view(ref).size(), ch);
     std::string out;

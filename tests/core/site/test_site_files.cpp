@@ -26,6 +26,7 @@ TEST(SiteFiles, AlbumZipNamesAreSafeFileNamesAndUnique)
                                   {"AC/DC", "Back in Black"},
                                   {"AC/DC", "back in black"},
                                   {"..hidden", "Rock &amp; <b>Roll</b>: Vol?1"},
+                                  {"..hidden", "Vorbis &lt;Live&gt;"},
                                   {"", ""},
                                   {"", "Solo"}});
     const auto names = AlbumZipNames(c);
@@ -34,6 +35,7 @@ TEST(SiteFiles, AlbumZipNamesAreSafeFileNamesAndUnique)
     EXPECT_EQ(names[1][0], "AC_DC - Back in Black.zip");
     EXPECT_EQ(names[1][1], "AC_DC - back in black (2).zip");  // the same name but for case
     EXPECT_EQ(names[2][0], "hidden - Rock & Roll_ Vol_1.zip");
+    EXPECT_EQ(names[2][1], "hidden - Vorbis _Live_.zip");  // a tag's "<" is stored as "&lt;"
     EXPECT_EQ(names[3][0], "album.zip");
     EXPECT_EQ(names[3][1], "Solo.zip");
 }
